@@ -1,0 +1,84 @@
+#pragma once
+// The game's own level of the rules chain: red fives as fixed trumps, the "3"s of the trump
+// colour, this game's trump order, tractors that skip every fixed trump, the five-ten-king, and
+// the server settings file MaVoSvr.ini with its test deal.
+
+#include <string>
+
+#include "rules/trump_rules.h"
+
+// The standard construction values the client always uses.
+constexpr int STANDARD_RULES_OPTIONS = 0x31CD8;
+extern const int STANDARD_TRACTOR_MIN_RUN[TRACTOR_RUN_TABLE_SIZE];
+
+constexpr int TEST_DEAL_CHAIRS = 4;
+
+class CMavoRules : public CTrumpRules {
+public:
+    CMavoRules(int tableNo, int stakeBase, int scoreUnit, int chairCount, int options, int spareParam,
+               int chairCounterLimit, int cardCount, int deckCount, int maxHandCards, int bottomCount,
+               int kindCount, int kindStride, int shortKindCount, const int* tractorMinRun, int firstPlaySeconds,
+               int recordParamA, int recordParamB, int instantWinBid, int instantWinLowBid, int defaultBid,
+               int recordParamC, int recordParamD, int levelStepPoints, int attackerThreshold, int startLevel,
+               int topLevel);
+    ~CMavoRules() override;
+
+    int Reset(int full) override;
+    int ResetMatch() override;
+    int GetSuit(int card) override;
+    int GetFace(int card) override;
+    int GetPlayType(const int* cards, int n, int trumpSuit, int level) override;
+    int IsFixedTrump(int suit, int face, int run, int trumpSuit, int level) override;
+    int CompareTrumpKinds(int suitA, int faceA, int suitB, int faceB, int firstWins, int run, int trumpSuit,
+                          int level) override;
+    int IsNextTrumpKind(int suitA, int faceA, int suitB, int faceB, int run, int trumpSuit, int level) override;
+    int IsNextTrumpInSuit(int suitA, int faceA, int suitB, int faceB, int run, int trumpSuit, int level) override;
+    int IsNextPlainInSuit(int suitA, int faceA, int suitB, int faceB, int trumpSuit, int level) override;
+    int ComparePlays(const int* kindsA, int typeA, const int* kindsB, int typeB, int trumpSuit,
+                     int level) override;
+
+    virtual int CompareCalls(int suitA, int faceA, int suitB, int faceB);
+    virtual int BuildCardTableFromDeal(const int chairs[TEST_DEAL_CHAIRS][HAND_LIST_SIZE], const int* bottom);
+
+    // One "5", one "10" and one "K" of the suit, one card each; other kinds are not looked at.
+    static int IsFiveTenKing(const int* kinds, int suit);
+    // Splits text in place at '|' into at most max fields; *rest gets the unsplit remainder or null.
+    static int SplitBars(char* text, char** fields, int max, char** rest);
+    static std::string GetServerIniPath();
+
+    // The test deal of the [StartDeal] section: 1 when one was read (a non-empty Bottom).
+    int IsTestDealOn();
+    int ReadTestDeal(int chairs[TEST_DEAL_CHAIRS][HAND_LIST_SIZE], int bottom[BOTTOM_LIST_SIZE]);
+    int WriteTestDeal(const int chairs[TEST_DEAL_CHAIRS][HAND_LIST_SIZE], const int* bottom);
+    // The first-play and other-play time limits of this table, read at the start of every hand.
+    void ReadTimeLimits();
+
+    int GetLeastRank() const { return m_leastRank; }
+    int GetLeastBout() const { return m_leastBout; }
+    int GetFirstPlaySeconds() const { return m_firstPlaySeconds; }
+    int GetOtherPlaySeconds() const { return m_otherPlaySeconds; }
+
+protected:
+    void ResetGameState(int full);
+    void ReadMatchSettings();
+    int ReadTableInt(const char* section, int defaultValue);
+
+    int m_otherPlaySeconds;
+    int m_buryingChair;
+    int m_capturedFives[4];
+    int m_fivesWon[MAX_CHAIRS][2];   // {heart fives, diamond fives}
+    int m_fivesLost[MAX_CHAIRS][2];  // {heart fives, diamond fives}
+    int m_leastBout;
+    int m_roundFlags[3];
+    int m_failedThrows[4];
+    int m_scoreHistory[4][100];
+    int m_historyTotals[4];
+    int m_matchWord;
+    int m_settleWord;
+    int m_settleA[4];
+    int m_settleB[4];
+};
+
+// A rules engine with the client's standard construction values; cheap enough to build for
+// every check (the settings file read is cached).
+CMavoRules MakeStandardMavoRules(int tableNo = -1);
