@@ -8,7 +8,8 @@
 namespace {
 
 // 25 cards of a hand: a mix of suits, pairs, trumps.
-const int kHand[25] = {0, 13, 1, 14, 5, 30, 43, 56, 57, 60, 3, 55, 104, 105, 78, 79, 91, 92, 65, 66, 70, 8, 21, 40, 99};
+const int kHand[25] = {0,   13, 1,  14, 5,  30, 43, 56, 57, 60, 3,  55, 104,
+                       105, 78, 79, 91, 92, 65, 66, 70, 8,  21, 40, 99};
 
 void BM_BuildStandardEngine(benchmark::State& state) {
     for (auto _ : state) {

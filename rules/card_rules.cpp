@@ -69,7 +69,9 @@ int CCardRules::Reset(int full) {
     return 1;
 }
 
-std::string CCardRules::ModuleFilePath(const char* name) { return GetModuleFolder() + name; }
+std::string CCardRules::ModuleFilePath(const char* name) {
+    return GetModuleFolder() + name;
+}
 
 int CCardRules::BuildCardTable(const CDWordArray& deckOrder) {
     for (int i = 0; i < deckOrder.GetSize(); ++i) {
@@ -90,7 +92,8 @@ int CCardRules::ApplyTestDeck() {
         size_t start = 0;
         for (int field = 0; field < kMaxTestDeckFields && start < total.size(); ++field) {
             size_t bar = total.find('|', start);
-            std::string text = total.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+            std::string text =
+                total.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
             start = bar == std::string::npos ? total.size() : bar + 1;
             if (index >= m_cardTable.GetSize()) break;
             int card = std::atoi(text.c_str());
@@ -138,15 +141,31 @@ int CCardRules::GetCardKind(int card) {
 }
 
 // The card level's code is abstract; the game level supplies the real one.
-int CCardRules::GetSuit(int /*card*/) { return 0; }
-int CCardRules::GetFace(int card) { return card + 1; }
-int CCardRules::MakeCard(int /*suit*/, int /*face*/) { return -1; }
+int CCardRules::GetSuit(int /*card*/) {
+    return 0;
+}
+int CCardRules::GetFace(int card) {
+    return card + 1;
+}
+int CCardRules::MakeCard(int /*suit*/, int /*face*/) {
+    return -1;
+}
 
-int CCardRules::ReservedD() { return 1; }
-int CCardRules::ReservedE() { return 1; }
-int CCardRules::ReservedF() { return 0; }
-int CCardRules::ReservedG() { return 0; }
-int CCardRules::ReservedH() { return 1; }
+int CCardRules::ReservedD() {
+    return 1;
+}
+int CCardRules::ReservedE() {
+    return 1;
+}
+int CCardRules::ReservedF() {
+    return 0;
+}
+int CCardRules::ReservedG() {
+    return 0;
+}
+int CCardRules::ReservedH() {
+    return 1;
+}
 
 int CCardRules::SumCardPoints(const int* list) {
     int points = 0;
@@ -155,4 +174,6 @@ int CCardRules::SumCardPoints(const int* list) {
     return points;
 }
 
-int CCardRules::GetCardPoints(int /*card*/) { return 0; }
+int CCardRules::GetCardPoints(int /*card*/) {
+    return 0;
+}

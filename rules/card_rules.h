@@ -21,8 +21,9 @@ class CCardRules : public CTableRules {
 public:
     CCardRules(int tableNo, int stakeBase, int scoreUnit, int chairCount, int options, int spareParam,
                int chairCounterLimit, int cardCount, int deckCount, int maxHandCards, int bottomCount,
-               int kindCount, int kindStride, int shortKindCount, const int* tractorMinRun, int firstPlaySeconds,
-               int recordParamA, int recordParamB, int instantWinBid, int instantWinLowBid, int defaultBid);
+               int kindCount, int kindStride, int shortKindCount, const int* tractorMinRun,
+               int firstPlaySeconds, int recordParamA, int recordParamB, int instantWinBid,
+               int instantWinLowBid, int defaultBid);
     ~CCardRules() override;
 
     int Reset(int full) override;

@@ -30,7 +30,9 @@ int LowestOf(const int* values, int n) {
 
 }  // namespace
 
-int CardSuit(int card) { return IsCardCode(card) ? card / 26 : -1; }
+int CardSuit(int card) {
+    return IsCardCode(card) ? card / 26 : -1;
+}
 
 int CardFace(int card) {
     if (!IsCardCode(card)) return 0;
@@ -121,7 +123,9 @@ int CopyCardTable(CCardTable& destination, const CCardTable& source) {
     return static_cast<int>(destination.GetSize());
 }
 
-int RandomBelow(int n) { return RulesRandomBelow(n); }
+int RandomBelow(int n) {
+    return RulesRandomBelow(n);
+}
 
 int RollTwoDice(int* out1, int* out2, int /*seed*/) {
     *out1 = RulesRandomBelow(6) + 1;
@@ -193,6 +197,12 @@ int AnyHasBits(const int* words, int n, int mask) {
     return 0;
 }
 
-int AllHaveBit2(const int* words, int n) { return AllHaveBits(words, n, 0x2); }
-int AllHaveBit4(const int* words, int n) { return AllHaveBits(words, n, 0x4); }
-int AllHaveBit4000(const int* words, int n) { return AllHaveBits(words, n, 0x4000); }
+int AllHaveBit2(const int* words, int n) {
+    return AllHaveBits(words, n, 0x2);
+}
+int AllHaveBit4(const int* words, int n) {
+    return AllHaveBits(words, n, 0x4);
+}
+int AllHaveBit4000(const int* words, int n) {
+    return AllHaveBits(words, n, 0x4000);
+}

@@ -99,7 +99,9 @@ static_assert(sizeof(LEVEL_TITLE) == 36);
 
 typedef CMap<int, int, LEVEL_TITLE, const LEVEL_TITLE&> CLevelTitleMap;
 
-inline bool IsCardCode(int card) { return card >= 0 && card < CARD_COUNT; }
+inline bool IsCardCode(int card) {
+    return card >= 0 && card < CARD_COUNT;
+}
 
 int CardSuit(int card);
 int CardFace(int card);

@@ -26,7 +26,9 @@ const char kDealSection[] = "StartDeal";
 constexpr int kMaxChairFields = 60;
 constexpr int kDealValueSize = 1024;
 
-bool IsRedFive(int suit, int face) { return face == kFaceFive && (suit == kDiamonds || suit == kHearts); }
+bool IsRedFive(int suit, int face) {
+    return face == kFaceFive && (suit == kDiamonds || suit == kHearts);
+}
 
 // A card code written in the settings file, or -1 when the text is not one.
 int ParseCardField(const char* text) {
@@ -46,10 +48,11 @@ CMavoRules::CMavoRules(int tableNo, int stakeBase, int scoreUnit, int chairCount
                        int firstPlaySeconds, int recordParamA, int recordParamB, int instantWinBid,
                        int instantWinLowBid, int defaultBid, int recordParamC, int recordParamD,
                        int levelStepPoints, int attackerThreshold, int startLevel, int topLevel)
-    : CTrumpRules(tableNo, stakeBase, scoreUnit, chairCount, options, spareParam, chairCounterLimit, cardCount,
-                  deckCount, maxHandCards, bottomCount, kindCount, kindStride, shortKindCount, tractorMinRun,
-                  firstPlaySeconds, recordParamA, recordParamB, instantWinBid, instantWinLowBid, defaultBid,
-                  recordParamC, recordParamD, levelStepPoints, attackerThreshold, startLevel, topLevel),
+    : CTrumpRules(tableNo, stakeBase, scoreUnit, chairCount, options, spareParam, chairCounterLimit,
+                  cardCount, deckCount, maxHandCards, bottomCount, kindCount, kindStride, shortKindCount,
+                  tractorMinRun, firstPlaySeconds, recordParamA, recordParamB, instantWinBid,
+                  instantWinLowBid, defaultBid, recordParamC, recordParamD, levelStepPoints,
+                  attackerThreshold, startLevel, topLevel),
       m_otherPlaySeconds(30),
       m_leastBout(0),
       m_matchWord(0) {
@@ -66,7 +69,9 @@ CMavoRules MakeStandardMavoRules(int tableNo) {
 
 // ---- reset and settings ----
 
-std::string CMavoRules::GetServerIniPath() { return ModuleFilePath(kServerIni); }
+std::string CMavoRules::GetServerIniPath() {
+    return ModuleFilePath(kServerIni);
+}
 
 int CMavoRules::ReadTableInt(const char* section, int defaultValue) {
     char key[16];
@@ -176,13 +181,16 @@ int CMavoRules::WriteTestDeal(const int chairs[TEST_DEAL_CHAIRS][HAND_LIST_SIZE]
     for (int c = 0; c < TEST_DEAL_CHAIRS; ++c) {
         char key[16];
         std::snprintf(key, sizeof(key), "Chair%d", c);
-        ok &= WritePrivateProfileString(kDealSection, key, join(chairs[c], HAND_LIST_SIZE).c_str(), path.c_str());
+        ok &= WritePrivateProfileString(kDealSection, key, join(chairs[c], HAND_LIST_SIZE).c_str(),
+                                        path.c_str());
     }
-    ok &= WritePrivateProfileString(kDealSection, "Bottom", join(bottom, BOTTOM_LIST_SIZE).c_str(), path.c_str());
+    ok &= WritePrivateProfileString(kDealSection, "Bottom", join(bottom, BOTTOM_LIST_SIZE).c_str(),
+                                    path.c_str());
     return ok ? 1 : 0;
 }
 
-int CMavoRules::BuildCardTableFromDeal(const int chairs[TEST_DEAL_CHAIRS][HAND_LIST_SIZE], const int* bottom) {
+int CMavoRules::BuildCardTableFromDeal(const int chairs[TEST_DEAL_CHAIRS][HAND_LIST_SIZE],
+                                       const int* bottom) {
     int rounds = std::clamp((m_cardCount - m_bottomCount) / TEST_DEAL_CHAIRS, 0, HAND_LIST_SIZE);
     auto append = [this](int card) {
         m_cardTable.Add(CARD_ENTRY{card, GetSuit(card), GetFace(card), CS_NONE, -1, 0, 0});
@@ -195,8 +203,12 @@ int CMavoRules::BuildCardTableFromDeal(const int chairs[TEST_DEAL_CHAIRS][HAND_L
 
 // ---- cards ----
 
-int CMavoRules::GetSuit(int card) { return CardSuit(card); }
-int CMavoRules::GetFace(int card) { return CardFace(card); }
+int CMavoRules::GetSuit(int card) {
+    return CardSuit(card);
+}
+int CMavoRules::GetFace(int card) {
+    return CardFace(card);
+}
 
 int CMavoRules::IsFiveTenKing(const int* kinds, int suit) {
     if (suit < 0 || suit > 3) return 0;
@@ -236,7 +248,8 @@ int CMavoRules::CompareTrumpKinds(int suitA, int faceA, int suitB, int faceB, in
         return face == level && suit != trumpSuit && suit != kSuitJokers;
     };
     auto trumpColourThree = [&](int suit, int face) {
-        return trumpSuit != kNoTrump && suit != kSuitJokers && face == kFaceThree && suit % 2 == trumpSuit % 2;
+        return trumpSuit != kNoTrump && suit != kSuitJokers && face == kFaceThree &&
+               suit % 2 == trumpSuit % 2;
     };
     if (offSuitLevel(suitA, faceA) && offSuitLevel(suitB, faceB) && !levelOrder) {
         // Off-suit level cards are equals in play, ranked by suit while calling.
@@ -273,7 +286,9 @@ int CMavoRules::CompareTrumpKinds(int suitA, int faceA, int suitB, int faceB, in
 }
 
 // Fixed trumps never form tractors in this game.
-int CMavoRules::IsNextTrumpKind(int, int, int, int, int, int, int) { return 0; }
+int CMavoRules::IsNextTrumpKind(int, int, int, int, int, int, int) {
+    return 0;
+}
 
 int CMavoRules::IsNextTrumpInSuit(int suitA, int faceA, int suitB, int faceB, int run, int trumpSuit,
                                   int level) {

@@ -17,10 +17,10 @@ class CMavoRules : public CTrumpRules {
 public:
     CMavoRules(int tableNo, int stakeBase, int scoreUnit, int chairCount, int options, int spareParam,
                int chairCounterLimit, int cardCount, int deckCount, int maxHandCards, int bottomCount,
-               int kindCount, int kindStride, int shortKindCount, const int* tractorMinRun, int firstPlaySeconds,
-               int recordParamA, int recordParamB, int instantWinBid, int instantWinLowBid, int defaultBid,
-               int recordParamC, int recordParamD, int levelStepPoints, int attackerThreshold, int startLevel,
-               int topLevel);
+               int kindCount, int kindStride, int shortKindCount, const int* tractorMinRun,
+               int firstPlaySeconds, int recordParamA, int recordParamB, int instantWinBid,
+               int instantWinLowBid, int defaultBid, int recordParamC, int recordParamD, int levelStepPoints,
+               int attackerThreshold, int startLevel, int topLevel);
     ~CMavoRules() override;
 
     int Reset(int full) override;
@@ -31,8 +31,10 @@ public:
     int IsFixedTrump(int suit, int face, int run, int trumpSuit, int level) override;
     int CompareTrumpKinds(int suitA, int faceA, int suitB, int faceB, int firstWins, int run, int trumpSuit,
                           int level) override;
-    int IsNextTrumpKind(int suitA, int faceA, int suitB, int faceB, int run, int trumpSuit, int level) override;
-    int IsNextTrumpInSuit(int suitA, int faceA, int suitB, int faceB, int run, int trumpSuit, int level) override;
+    int IsNextTrumpKind(int suitA, int faceA, int suitB, int faceB, int run, int trumpSuit,
+                        int level) override;
+    int IsNextTrumpInSuit(int suitA, int faceA, int suitB, int faceB, int run, int trumpSuit,
+                          int level) override;
     int IsNextPlainInSuit(int suitA, int faceA, int suitB, int faceB, int trumpSuit, int level) override;
     int ComparePlays(const int* kindsA, int typeA, const int* kindsB, int typeB, int trumpSuit,
                      int level) override;

@@ -14,8 +14,8 @@ void Fill(T (&array)[N], T value) {
 
 }  // namespace
 
-CTableRules::CTableRules(int tableNo, int stakeBase, int scoreUnit, int chairCount, int options, int spareParam,
-                         int chairCounterLimit)
+CTableRules::CTableRules(int tableNo, int stakeBase, int scoreUnit, int chairCount, int options,
+                         int spareParam, int chairCounterLimit)
     : m_tableNo(tableNo),
       m_stakeBase(stakeBase),
       m_scoreUnit(scoreUnit),
@@ -113,7 +113,9 @@ int CTableRules::Reset(int full) {
     return 1;
 }
 
-int CTableRules::ResetAll() { return Reset(1); }
+int CTableRules::ResetAll() {
+    return Reset(1);
+}
 
 int CTableRules::ResetMatch() {
     ResetMatchState();
@@ -129,10 +131,16 @@ int CTableRules::ResetMatch() {
     return 1;
 }
 
-int CTableRules::IsValidChair(int chair) { return chair >= 0 && chair < m_chairCount; }
+int CTableRules::IsValidChair(int chair) {
+    return chair >= 0 && chair < m_chairCount;
+}
 
-int CTableRules::OnHandBegun() { return 1; }
-int CTableRules::OnNewBout() { return 0; }
+int CTableRules::OnHandBegun() {
+    return 1;
+}
+int CTableRules::OnNewBout() {
+    return 0;
+}
 
 int CTableRules::SetStatus(int bits) {
     m_status |= bits;
@@ -152,19 +160,31 @@ int CTableRules::SetStatusWord(int word) {
     return m_status;
 }
 
-int CTableRules::EnterPlaying() { return SetStatus(TS_PLAYING); }
+int CTableRules::EnterPlaying() {
+    return SetStatus(TS_PLAYING);
+}
 
 int CTableRules::TouchStatus() {
     m_statusTick = GetTickCount();
     return m_status;
 }
 
-int CTableRules::SetStatusExtra() { return SetStatus(TS_EXTRA); }
-int CTableRules::ClearStatusExtra() { return ClearStatus(TS_EXTRA); }
+int CTableRules::SetStatusExtra() {
+    return SetStatus(TS_EXTRA);
+}
+int CTableRules::ClearStatusExtra() {
+    return ClearStatus(TS_EXTRA);
+}
 
-int CTableRules::ReservedA() { return 1; }
-int CTableRules::ReservedB() { return 1; }
-int CTableRules::ReservedC() { return 1; }
+int CTableRules::ReservedA() {
+    return 1;
+}
+int CTableRules::ReservedB() {
+    return 1;
+}
+int CTableRules::ReservedC() {
+    return 1;
+}
 
 int CTableRules::GetLockedValue() {
     EnterCriticalSection(&m_valueLock);

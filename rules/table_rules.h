@@ -70,8 +70,8 @@ protected:
     CRITICAL_SECTION m_tableLock;
     CRITICAL_SECTION m_valueLock;  // guards m_lockedValue and the active-user scan
 
-    CUserMap m_users;                    // owns the user objects
-    CUserMap m_visitors[MAX_CHAIRS];     // borrowed from m_users
+    CUserMap m_users;                     // owns the user objects
+    CUserMap m_visitors[MAX_CHAIRS];      // borrowed from m_users
     CTableUser* m_chairUser[MAX_CHAIRS];  // borrowed from m_users
 
     int m_chairWords[MAX_CHAIRS];

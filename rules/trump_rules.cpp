@@ -10,12 +10,13 @@ constexpr int kNoTrump = 4;
 
 }  // namespace
 
-CTrumpRules::CTrumpRules(int tableNo, int stakeBase, int scoreUnit, int chairCount, int options, int spareParam,
-                         int chairCounterLimit, int cardCount, int deckCount, int maxHandCards, int bottomCount,
-                         int kindCount, int kindStride, int shortKindCount, const int* tractorMinRun,
-                         int firstPlaySeconds, int recordParamA, int recordParamB, int instantWinBid,
-                         int instantWinLowBid, int defaultBid, int recordParamC, int recordParamD,
-                         int levelStepPoints, int attackerThreshold, int startLevel, int topLevel)
+CTrumpRules::CTrumpRules(int tableNo, int stakeBase, int scoreUnit, int chairCount, int options,
+                         int spareParam, int chairCounterLimit, int cardCount, int deckCount,
+                         int maxHandCards, int bottomCount, int kindCount, int kindStride, int shortKindCount,
+                         const int* tractorMinRun, int firstPlaySeconds, int recordParamA, int recordParamB,
+                         int instantWinBid, int instantWinLowBid, int defaultBid, int recordParamC,
+                         int recordParamD, int levelStepPoints, int attackerThreshold, int startLevel,
+                         int topLevel)
     : CCardRules(tableNo, stakeBase, scoreUnit, chairCount, options, spareParam, chairCounterLimit, cardCount,
                  deckCount, maxHandCards, bottomCount, kindCount, kindStride, shortKindCount, tractorMinRun,
                  firstPlaySeconds, recordParamA, recordParamB, instantWinBid, instantWinLowBid, defaultBid),
@@ -54,7 +55,9 @@ int CTrumpRules::Reset(int full) {
     return 1;
 }
 
-int CTrumpRules::EnterPlaying() { return SetStatus(TS_PLAYING | TS_CALLING); }
+int CTrumpRules::EnterPlaying() {
+    return SetStatus(TS_PLAYING | TS_CALLING);
+}
 
 int CTrumpRules::MakeCard(int suit, int face) {
     if (suit == kSuitJokers) return face == 1 || face == 2 ? 104 + face - 1 : -1;
@@ -161,25 +164,27 @@ int CTrumpRules::CountSuitCardsOfList(const int* cards, int n, int suit, int tru
 
 // ---- order ----
 
+CTrumpRules::KindInfo CTrumpRules::Describe(int kind, int run, int trumpSuit, int level) {
+    KindInfo info{kind / 14, kind % 14, false, false};
+    info.fixed = IsFixedTrump(info.suit, info.face, run, trumpSuit, level);
+    info.trump = info.fixed || info.suit == trumpSuit;
+    return info;
+}
+
 int CTrumpRules::CompareKinds(int kindA, int kindB, int firstWins, int run, int trumpSuit, int level) {
     if (kindA == kindB) return 0;
     if (!IsValidKind(kindA) || !IsValidKind(kindB)) return -2;
-    int suitA = kindA / 14, faceA = kindA % 14;
-    int suitB = kindB / 14, faceB = kindB % 14;
-    bool fixedA = IsFixedTrump(suitA, faceA, run, trumpSuit, level);
-    bool fixedB = IsFixedTrump(suitB, faceB, run, trumpSuit, level);
-    bool trumpA = fixedA || suitA == trumpSuit;
-    bool trumpB = fixedB || suitB == trumpSuit;
-    if (trumpA && trumpB) {
-        if (fixedA && fixedB)
-            return CompareTrumpKinds(suitA, faceA, suitB, faceB, firstWins, run, trumpSuit, level);
-        if (fixedA) return 1;
-        if (fixedB) return -1;
-        return CompareFaces(suitA, faceA, suitB, faceB, firstWins, run, trumpSuit, level);
+    KindInfo a = Describe(kindA, run, trumpSuit, level), b = Describe(kindB, run, trumpSuit, level);
+    if (a.trump && b.trump) {
+        if (a.fixed && b.fixed)
+            return CompareTrumpKinds(a.suit, a.face, b.suit, b.face, firstWins, run, trumpSuit, level);
+        if (a.fixed) return 1;
+        if (b.fixed) return -1;
+        return CompareFaces(a.suit, a.face, b.suit, b.face, firstWins, run, trumpSuit, level);
     }
-    if (trumpA) return 1;
-    if (trumpB) return -1;
-    return ComparePlainKinds(suitA, faceA, suitB, faceB, firstWins, run, trumpSuit, level);
+    if (a.trump) return 1;
+    if (b.trump) return -1;
+    return ComparePlainKinds(a.suit, a.face, b.suit, b.face, firstWins, run, trumpSuit, level);
 }
 
 int CTrumpRules::CompareCards(int cardA, int cardB, int firstWins, int run, int trumpSuit, int level) {
@@ -229,38 +234,38 @@ int CTrumpRules::ComparePlainKinds(int suitA, int faceA, int suitB, int faceB, i
 int CTrumpRules::IsNextKind(int kindA, int kindB, int run, int trumpSuit, int level) {
     if (kindA == kindB) return 0;
     if (!IsValidKind(kindA) || !IsValidKind(kindB)) return 0;
-    int suitA = kindA / 14, faceA = kindA % 14;
-    int suitB = kindB / 14, faceB = kindB % 14;
-    bool fixedA = IsFixedTrump(suitA, faceA, run, trumpSuit, level);
-    bool fixedB = IsFixedTrump(suitB, faceB, run, trumpSuit, level);
-    bool trumpA = fixedA || suitA == trumpSuit;
-    bool trumpB = fixedB || suitB == trumpSuit;
-    if (trumpA && trumpB) {
-        if (fixedA && fixedB) return IsNextTrumpKind(suitA, faceA, suitB, faceB, run, trumpSuit, level);
-        if (!fixedA && !fixedB) return IsNextTrumpInSuit(suitA, faceA, suitB, faceB, run, trumpSuit, level);
-        if (!fixedA && fixedB)
+    KindInfo a = Describe(kindA, run, trumpSuit, level), b = Describe(kindB, run, trumpSuit, level);
+    if (a.trump && b.trump) {
+        if (a.fixed && b.fixed) return IsNextTrumpKind(a.suit, a.face, b.suit, b.face, run, trumpSuit, level);
+        if (!a.fixed && !b.fixed)
+            return IsNextTrumpInSuit(a.suit, a.face, b.suit, b.face, run, trumpSuit, level);
+        if (!a.fixed && b.fixed)
             return !(m_options & OPT_LEVEL_RUN) && kindA == GetTopPlainKind(run, trumpSuit, level) &&
-                   IsOffSuitLevelCard(suitB, faceB, run, trumpSuit, level);
+                   IsOffSuitLevelCard(b.suit, b.face, run, trumpSuit, level);
         return 0;
     }
-    if (!trumpA && !trumpB) return IsNextPlainInSuit(suitA, faceA, suitB, faceB, trumpSuit, level);
+    if (!a.trump && !b.trump) return IsNextPlainInSuit(a.suit, a.face, b.suit, b.face, trumpSuit, level);
     return 0;
 }
 
-int CTrumpRules::IsNextTrumpKind(int suitA, int faceA, int suitB, int faceB, int run, int trumpSuit, int level) {
+int CTrumpRules::IsNextTrumpKind(int suitA, int faceA, int suitB, int faceB, int run, int trumpSuit,
+                                 int level) {
     bool smallJokerB = suitB == kSuitJokers && faceB == 1;
     if (suitA == kSuitJokers && faceA == 1 && suitB == kSuitJokers && faceB == 2) return 1;
     bool offSuitA = IsOffSuitLevelCard(suitA, faceA, run, trumpSuit, level);
     if (!(m_options & OPT_LEVEL_RUN)) {
         if (offSuitA && suitB == trumpSuit && faceB == level) return 1;
-        bool trumpLevelA = faceA == level && suitA != kSuitJokers && (suitA == trumpSuit || trumpSuit == kNoTrump);
+        bool trumpLevelA =
+            faceA == level && suitA != kSuitJokers && (suitA == trumpSuit || trumpSuit == kNoTrump);
         if (trumpLevelA && smallJokerB) return 1;
     }
     if (run && (m_options & OPT_LEVEL_ORDER) && offSuitA && smallJokerB) return 1;
     return 0;
 }
 
-int CTrumpRules::IsSkipOne(int faceA, int faceB, int level) { return faceB == level + 1 && faceA == level - 1; }
+int CTrumpRules::IsSkipOne(int faceA, int faceB, int level) {
+    return faceB == level + 1 && faceA == level - 1;
+}
 
 int CTrumpRules::IsNextTrumpInSuit(int suitA, int faceA, int suitB, int faceB, int run, int trumpSuit,
                                    int level) {
@@ -394,7 +399,8 @@ int CTrumpRules::TupleTypeOf(const int* kinds) {
 
 int CTrumpRules::TractorTypeOf(const int* kinds, int trumpSuit, int level) {
     for (int width = 2; width <= 3; ++width)
-        if (IsTractor(kinds, m_tractorMinRun[width], width, trumpSuit, level)) return TractorTypeOfWidth(width);
+        if (IsTractor(kinds, m_tractorMinRun[width], width, trumpSuit, level))
+            return TractorTypeOfWidth(width);
     return 0;
 }
 
@@ -435,13 +441,13 @@ int CTrumpRules::CompareTractors(const int* kindsA, const int* kindsB, int trump
         countB += kindsB[k];
     }
     if (countB < countA) return 1;
-    return CompareKinds(GetHighestKind(kindsA, 1, trumpSuit, level), GetHighestKind(kindsB, 1, trumpSuit, level),
-                        1, 1, trumpSuit, level);
+    return CompareKinds(GetHighestKind(kindsA, 1, trumpSuit, level),
+                        GetHighestKind(kindsB, 1, trumpSuit, level), 1, 1, trumpSuit, level);
 }
 
 int CTrumpRules::CompareLowestKinds(const int* kindsA, const int* kindsB, int run, int trumpSuit, int level) {
-    return CompareKinds(GetLowestKind(kindsA, run, trumpSuit, level), GetLowestKind(kindsB, run, trumpSuit, level),
-                        1, run, trumpSuit, level);
+    return CompareKinds(GetLowestKind(kindsA, run, trumpSuit, level),
+                        GetLowestKind(kindsB, run, trumpSuit, level), 1, run, trumpSuit, level);
 }
 
 int CTrumpRules::ComparePlays(const int* kindsA, int typeA, const int* kindsB, int typeB, int trumpSuit,

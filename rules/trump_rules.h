@@ -12,10 +12,10 @@ class CTrumpRules : public CCardRules {
 public:
     CTrumpRules(int tableNo, int stakeBase, int scoreUnit, int chairCount, int options, int spareParam,
                 int chairCounterLimit, int cardCount, int deckCount, int maxHandCards, int bottomCount,
-                int kindCount, int kindStride, int shortKindCount, const int* tractorMinRun, int firstPlaySeconds,
-                int recordParamA, int recordParamB, int instantWinBid, int instantWinLowBid, int defaultBid,
-                int recordParamC, int recordParamD, int levelStepPoints, int attackerThreshold, int startLevel,
-                int topLevel);
+                int kindCount, int kindStride, int shortKindCount, const int* tractorMinRun,
+                int firstPlaySeconds, int recordParamA, int recordParamB, int instantWinBid,
+                int instantWinLowBid, int defaultBid, int recordParamC, int recordParamD, int levelStepPoints,
+                int attackerThreshold, int startLevel, int topLevel);
     ~CTrumpRules() override;
 
     int Reset(int full) override;
@@ -46,13 +46,15 @@ public:
     virtual int CompareCards(int cardA, int cardB, int firstWins, int run, int trumpSuit, int level);
     virtual int CompareTrumpKinds(int suitA, int faceA, int suitB, int faceB, int firstWins, int run,
                                   int trumpSuit, int level);
-    virtual int CompareFaces(int suitA, int faceA, int suitB, int faceB, int firstWins, int run, int trumpSuit,
-                             int level);
+    virtual int CompareFaces(int suitA, int faceA, int suitB, int faceB, int firstWins, int run,
+                             int trumpSuit, int level);
     virtual int ComparePlainKinds(int suitA, int faceA, int suitB, int faceB, int firstWins, int run,
                                   int trumpSuit, int level);
     virtual int IsNextKind(int kindA, int kindB, int run, int trumpSuit, int level);
-    virtual int IsNextTrumpKind(int suitA, int faceA, int suitB, int faceB, int run, int trumpSuit, int level);
-    virtual int IsNextTrumpInSuit(int suitA, int faceA, int suitB, int faceB, int run, int trumpSuit, int level);
+    virtual int IsNextTrumpKind(int suitA, int faceA, int suitB, int faceB, int run, int trumpSuit,
+                                int level);
+    virtual int IsNextTrumpInSuit(int suitA, int faceA, int suitB, int faceB, int run, int trumpSuit,
+                                  int level);
     virtual int IsNextPlainInSuit(int suitA, int faceA, int suitB, int faceB, int trumpSuit, int level);
     virtual int IsSkipOne(int faceA, int faceB, int level);
     virtual int IsOffSuitLevelCard(int suit, int face, int run, int trumpSuit, int level);
@@ -62,9 +64,10 @@ public:
     virtual int NextPlainKind(int kind, int trumpSuit, int level);
     virtual int GetLowestKind(const int* kinds, int run, int trumpSuit, int level);
     virtual int GetLowestCard(const int* cards, int n, int run, int trumpSuit, int level);
-    virtual int ComparePlays(const int* kindsA, int typeA, const int* kindsB, int typeB, int trumpSuit, int level);
-    virtual int ComparePlayCards(int n, const int* cardsA, int typeA, const int* cardsB, int typeB, int trumpSuit,
-                                 int level);
+    virtual int ComparePlays(const int* kindsA, int typeA, const int* kindsB, int typeB, int trumpSuit,
+                             int level);
+    virtual int ComparePlayCards(int n, const int* cardsA, int typeA, const int* cardsB, int typeB,
+                                 int trumpSuit, int level);
 
     int GetTrumpSuit() const { return m_trumpSuit; }
     int GetTrumpLevel() const { return m_trumpLevel; }
@@ -72,6 +75,13 @@ public:
 
 protected:
     void ResetTrumpState(int full);
+    struct KindInfo {
+        int suit, face;
+        bool fixed;  // a trump whatever the trump suit
+        bool trump;
+    };
+    // A valid kind's suit and face and its trump membership under T, L and the run flag.
+    KindInfo Describe(int kind, int run, int trumpSuit, int level);
     // A kind vector of a card list (codes outside the deck skipped).
     void ListToKinds(const int* cards, int n, int* kinds);
     // Whether a is a valid kind (a suit 0..4 and a face).

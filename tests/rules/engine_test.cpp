@@ -35,7 +35,8 @@ protected:
     void WriteFile(const std::string& name, const std::string& text) {
         std::ofstream(m_folder + "/" + name, std::ios::binary) << text;
         // Another write within the same clock tick must still be seen.
-        fs::last_write_time(m_folder + "/" + name, fs::file_time_type::clock::now() + std::chrono::seconds(++m_bump));
+        fs::last_write_time(m_folder + "/" + name,
+                            fs::file_time_type::clock::now() + std::chrono::seconds(++m_bump));
     }
     std::string ReadFile(const std::string& name) {
         std::ifstream in(m_folder + "/" + name, std::ios::binary);
@@ -48,6 +49,15 @@ protected:
 };
 
 using ServerSettingsTest = ModuleFolderTest;
+
+// A deal that lays the deck out in code order: chair c gets c, c + 4, ...; the bottom is 100..107.
+void FillSequentialDeal(int chairs[TEST_DEAL_CHAIRS][HAND_LIST_SIZE], int bottom[BOTTOM_LIST_SIZE]) {
+    for (int c = 0; c < TEST_DEAL_CHAIRS; ++c) {
+        ClearCardList(chairs[c], HAND_LIST_SIZE);
+        for (int r = 0; r < 25; ++r) chairs[c][r] = r * 4 + c;
+    }
+    for (int i = 0; i < BOTTOM_LIST_SIZE; ++i) bottom[i] = 100 + i;
+}
 
 TEST_F(ServerSettingsTest, DefaultsWithoutTheFile) {
     CMavoRules rules = MakeStandardMavoRules();
@@ -95,11 +105,7 @@ TEST_F(ServerSettingsTest, FullAndMatchResetsRereadTheFilePartialResetDoesNot) {
 TEST_F(ServerSettingsTest, TestDealRoundTrip) {
     int chairs[TEST_DEAL_CHAIRS][HAND_LIST_SIZE];
     int bottom[BOTTOM_LIST_SIZE];
-    for (int c = 0; c < TEST_DEAL_CHAIRS; ++c) {
-        ClearCardList(chairs[c], HAND_LIST_SIZE);
-        for (int r = 0; r < 25; ++r) chairs[c][r] = r * 4 + c;
-    }
-    for (int i = 0; i < BOTTOM_LIST_SIZE; ++i) bottom[i] = 100 + i;
+    FillSequentialDeal(chairs, bottom);
 
     CMavoRules rules = MakeStandardMavoRules();
     EXPECT_EQ(rules.IsTestDealOn(), 0);
@@ -131,7 +137,8 @@ TEST_F(ServerSettingsTest, TestDealRoundTrip) {
 TEST_F(ServerSettingsTest, BrokenTestDealFieldsAreNoCards) {
     WriteFile("MaVoSvr.ini",
               "[StartDeal]\nReadCardsFromFile=1\nBottom=1|x|300|-4|5|\n"
-              "Chair0=7|8| 9 |abc|1e3|\nChair2=" + std::string(900, '|') + "\n");
+              "Chair0=7|8| 9 |abc|1e3|\nChair2=" +
+                  std::string(900, '|') + "\n");
     CMavoRules rules = MakeStandardMavoRules();
     EXPECT_EQ(rules.IsTestDealOn(), 1);
     int chairs[TEST_DEAL_CHAIRS][HAND_LIST_SIZE];
@@ -156,10 +163,8 @@ TEST(SplitBars, FieldsAndRest) {
         const char* last;
         const char* rest;  // nullptr: the end was reached
     } cases[] = {
-        {"1|2|3", 8, 3, "1", "3", nullptr},
-        {"1|2|3|", 8, 3, "1", "3", nullptr},
-        {"1|2|3|4", 2, 2, "1", "2", "3|4"},
-        {"", 8, 0, nullptr, nullptr, nullptr},
+        {"1|2|3", 8, 3, "1", "3", nullptr}, {"1|2|3|", 8, 3, "1", "3", nullptr},
+        {"1|2|3|4", 2, 2, "1", "2", "3|4"}, {"", 8, 0, nullptr, nullptr, nullptr},
         {"||", 8, 2, "", "", nullptr},
     };
     for (const Case& c : cases) {
@@ -184,11 +189,7 @@ using TestIniTest = ModuleFolderTest;
 TEST_F(TestIniTest, DeckAndValueAreWrittenWhenNotMadeAndReadWhenMade) {
     int chairs[TEST_DEAL_CHAIRS][HAND_LIST_SIZE];
     int bottom[BOTTOM_LIST_SIZE];
-    for (int c = 0; c < TEST_DEAL_CHAIRS; ++c) {
-        ClearCardList(chairs[c], HAND_LIST_SIZE);
-        for (int r = 0; r < 25; ++r) chairs[c][r] = r * 4 + c;
-    }
-    for (int i = 0; i < BOTTOM_LIST_SIZE; ++i) bottom[i] = 100 + i;
+    FillSequentialDeal(chairs, bottom);
     CMavoRules rules = MakeStandardMavoRules();
     rules.BuildCardTableFromDeal(chairs, bottom);
 
@@ -292,11 +293,11 @@ TEST(EngineConstruction, StandardValuesAndGuardedSizes) {
     EXPECT_EQ(rules.GetStatusWord(), 0);
 
     // Counts past the records' room are clamped rather than trusted.
-    CMavoRules wide(-1, -1, 1, 40, STANDARD_RULES_OPTIONS, 0, 3, 108, 2, 33, 8, 500, 14, 17, nullptr, 30, 4, 2,
-                    400, 0, 100, 2, 40, 40, 80, 1, 13);
+    CMavoRules wide(-1, -1, 1, 40, STANDARD_RULES_OPTIONS, 0, 3, 108, 2, 33, 8, 500, 14, 17, nullptr, 30, 4,
+                    2, 400, 0, 100, 2, 40, 40, 80, 1, 13);
     EXPECT_EQ(wide.GetChairCount(), MAX_CHAIRS);
     EXPECT_EQ(wide.GetKindCount(), KIND_VECTOR_SIZE);
-    int pairs[4] = {3, 16, 29, 42};  // "4"-"4"-"5"-"5" of clubs
+    int pairs[4] = {3, 16, 29, 42};                         // "4"-"4"-"5"-"5" of clubs
     EXPECT_EQ(wide.GetPlayType(pairs, 4, 3, 9), PT_THROW);  // no tractor table: no tractors
 }
 
@@ -305,8 +306,8 @@ TEST(EngineCards, KindsPointsAndMakeCard) {
     struct Case {
         int card, kind, points;
     } cases[] = {
-        {3, 4, 5}, {16, 4, 5}, {8, 9, 10}, {11, 12, 10}, {12, 13, 0}, {55, 32, 5},
-        {104, 57, 0}, {107, 58, 0}, {-1, -1, 0}, {108, -1, 0},
+        {3, 4, 5},   {16, 4, 5},   {8, 9, 10},   {11, 12, 10}, {12, 13, 0},
+        {55, 32, 5}, {104, 57, 0}, {107, 58, 0}, {-1, -1, 0},  {108, -1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.card);
@@ -339,12 +340,10 @@ TEST(EngineCards, FiveTenKing) {
         std::vector<int> cards;
         int suit, expected;
     } cases[] = {
-        {{81, 86, 89}, 3, 1},        // "5", "10", "K" of spades
-        {{81, 86, 89, 99}, 3, 0},    // a second "10" of spades
-        {{81, 86, 89, 0}, 3, 1},     // another kind is not looked at
-        {{81, 86, 89}, 2, 0},
-        {{81, 86}, 3, 0},
-        {{81, 86, 89}, 4, 0},
+        {{81, 86, 89}, 3, 1},      // "5", "10", "K" of spades
+        {{81, 86, 89, 99}, 3, 0},  // a second "10" of spades
+        {{81, 86, 89, 0}, 3, 1},   // another kind is not looked at
+        {{81, 86, 89}, 2, 0},     {{81, 86}, 3, 0}, {{81, 86, 89}, 4, 0},
     };
     CMavoRules rules = MakeStandardMavoRules();
     for (const Case& c : cases) {

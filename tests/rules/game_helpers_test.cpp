@@ -16,9 +16,9 @@ TEST(CardCode, SuitAndFaceOfEveryRange) {
     struct Case {
         int card, suit, face;
     } cases[] = {
-        {0, 0, 1},     {3, 0, 4},    {12, 0, 13},  {13, 0, 1},  {16, 0, 4},  {25, 0, 13}, {26, 1, 1},
-        {51, 1, 13},   {55, 2, 4},   {68, 2, 4},   {77, 2, 13}, {78, 3, 1},  {103, 3, 13}, {104, 4, 1},
-        {105, 4, 2},   {106, 4, 1},  {107, 4, 2},  {108, -1, 0}, {-1, -1, 0}, {-7, -1, 0}, {1000, -1, 0},
+        {0, 0, 1},   {3, 0, 4},   {12, 0, 13}, {13, 0, 1},   {16, 0, 4},  {25, 0, 13},  {26, 1, 1},
+        {51, 1, 13}, {55, 2, 4},  {68, 2, 4},  {77, 2, 13},  {78, 3, 1},  {103, 3, 13}, {104, 4, 1},
+        {105, 4, 2}, {106, 4, 1}, {107, 4, 2}, {108, -1, 0}, {-1, -1, 0}, {-7, -1, 0},  {1000, -1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.card);
@@ -77,7 +77,7 @@ TEST(ScoreHelpers, ScoreLevelThresholds) {
     struct Case {
         int score, unit, level;
     } cases[] = {
-        {0, 1, 0},      {-5, 1, 0},   {9, 1, 0},      {10, 1, 1},     {29, 1, 1},       {30, 1, 2},
+        {0, 1, 0},      {-5, 1, 0},     {9, 1, 0},        {10, 1, 1}, {29, 1, 1}, {30, 1, 2},
         {86639, 1, 18}, {86640, 1, 19}, {INT_MAX, 1, 19}, {20, 2, 1}, {19, 2, 0}, {INT_MAX, 100000, 15},
     };
     for (const Case& c : cases) {
@@ -98,11 +98,10 @@ TEST(ScoreHelpers, StakeFactorPowersOfTwoAndNoOverflow) {
         std::vector<int> values;
         int b, factor;
     } cases[] = {
-        {{50, 1000}, 0, 1},     // lowest raised to 100: 2^0
-        {{399, 500}, 0, 2},     // 399 / 100 = 3: 2^1
-        {{400, 800}, 25, 12},   // 2^2 * (25 / 10 + 1)
-        {{-1, 800}, -1, 1},
-        {{INT_MAX, INT_MAX}, INT_MAX, INT_MAX},  // saturates instead of wrapping
+        {{50, 1000}, 0, 1},                                            // lowest raised to 100: 2^0
+        {{399, 500}, 0, 2},                                            // 399 / 100 = 3: 2^1
+        {{400, 800}, 25, 12},                                          // 2^2 * (25 / 10 + 1)
+        {{-1, 800}, -1, 1},   {{INT_MAX, INT_MAX}, INT_MAX, INT_MAX},  // saturates instead of wrapping
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.values[0]);
