@@ -23,9 +23,15 @@ constexpr int SMALL_JOKER = 104;
 constexpr int BIG_JOKER = 105;
 constexpr int KIND_STRIDE = 14;
 
-int SuitOf(int card) { return card / 26; }
-int FaceOf(int card) { return card >= SMALL_JOKER ? (card - SMALL_JOKER) % 2 + 1 : card % 13 + 1; }
-int KindOf(int card) { return SuitOf(card) * KIND_STRIDE + FaceOf(card); }
+int SuitOf(int card) {
+    return card / 26;
+}
+int FaceOf(int card) {
+    return card >= SMALL_JOKER ? (card - SMALL_JOKER) % 2 + 1 : card % 13 + 1;
+}
+int KindOf(int card) {
+    return SuitOf(card) * KIND_STRIDE + FaceOf(card);
+}
 
 // "2" .. "A" to faces 1 .. 13; 0 for anything else.
 int ParseFace(const std::string& text) {
@@ -48,7 +54,9 @@ int ParseFirstCopy(const std::string& text) {
     return static_cast<int>(suit) * 26 + face - 1;
 }
 
-int SecondCopy(int firstCopy) { return firstCopy < SMALL_JOKER ? firstCopy + 13 : firstCopy + 2; }
+int SecondCopy(int firstCopy) {
+    return firstCopy < SMALL_JOKER ? firstCopy + 13 : firstCopy + 2;
+}
 
 // A card list written as text, e.g. "C7 C7 C8 C8"; "-" is an empty entry. A card named a second time
 // in one list is its second copy; a trailing ' names the second copy outright.
@@ -70,7 +78,8 @@ std::vector<int> ParseCards(const char* text) {
             continue;
         }
         const int card = second || used.count(first) != 0 ? SecondCopy(first) : first;
-        if (!used.insert(card).second) ADD_FAILURE() << "card " << token << " used twice in \"" << text << "\"";
+        if (!used.insert(card).second)
+            ADD_FAILURE() << "card " << token << " used twice in \"" << text << "\"";
         cards.push_back(card);
     }
     return cards;
@@ -155,8 +164,9 @@ TEST(PlayTypeTest, ClassifiesPlays) {
         SCOPED_TRACE(std::string(c.description) + " \"" + c.cards + "\"");
         const std::vector<int> cards = ParseCards(c.cards);
         const auto list = ToPlayList(cards);
-        EXPECT_EQ(rules.GetPlayType(list.data(), static_cast<int>(cards.size()), c.trumpSuit, ParseFace(c.level)),
-                  c.expected);
+        EXPECT_EQ(
+            rules.GetPlayType(list.data(), static_cast<int>(cards.size()), c.trumpSuit, ParseFace(c.level)),
+            c.expected);
     }
 }
 
@@ -166,9 +176,11 @@ TEST(PlayTypeTest, FullPlayListClassifiesLikeItsCards) {
     for (const PlayTypeCase& c : kPlayTypeCases) {
         SCOPED_TRACE(std::string(c.description) + " \"" + c.cards + "\"");
         const std::vector<int> cards = ParseCards(c.cards);
-        if (cards.empty() || cards[0] < 0) continue;  // leading holes change the raw-suit look of the first entries
+        if (cards.empty() || cards[0] < 0)
+            continue;  // leading holes change the raw-suit look of the first entries
         const auto list = ToPlayList(cards);
-        EXPECT_EQ(rules.GetPlayType(list.data(), PLAY_LIST_SIZE, c.trumpSuit, ParseFace(c.level)), c.expected);
+        EXPECT_EQ(rules.GetPlayType(list.data(), PLAY_LIST_SIZE, c.trumpSuit, ParseFace(c.level)),
+                  c.expected);
     }
 }
 
@@ -191,8 +203,9 @@ TEST(PlayTypeLead, LeadType) {
         SCOPED_TRACE(std::string(c.description) + " \"" + c.cards + "\"");
         const std::vector<int> cards = ParseCards(c.cards);
         const auto list = ToPlayList(cards);
-        EXPECT_EQ(rules.GetLeadType(list.data(), static_cast<int>(cards.size()), c.trumpSuit, ParseFace(c.level)),
-                  c.expected);
+        EXPECT_EQ(
+            rules.GetLeadType(list.data(), static_cast<int>(cards.size()), c.trumpSuit, ParseFace(c.level)),
+            c.expected);
     }
 }
 
@@ -213,19 +226,23 @@ const ComparePlaysCase kComparePlaysCases[] = {
     {"a pair stands against two different singles", "C7 C7", PT_PAIR, "CA CK", PT_THROW, SPADES, "10",
      TS_TRICKS, 1},
     {"a higher pair of the lead suit beats", "C7 C7", PT_PAIR, "C9 C9", PT_PAIR, SPADES, "10", TS_TRICKS, -1},
-    {"a lower pair of the lead suit does not", "C9 C9", PT_PAIR, "C7 C7", PT_PAIR, SPADES, "10", TS_TRICKS, 1},
+    {"a lower pair of the lead suit does not", "C9 C9", PT_PAIR, "C7 C7", PT_PAIR, SPADES, "10", TS_TRICKS,
+     1},
     {"a trump pair beats a plain pair", "CA CA", PT_PAIR, "S2 S2", PT_PAIR, SPADES, "10", TS_TRICKS, -1},
-    {"a plain pair of another suit never beats", "C2 C2", PT_PAIR, "DA DA", PT_PAIR, SPADES, "10", TS_TRICKS, 1},
+    {"a plain pair of another suit never beats", "C2 C2", PT_PAIR, "DA DA", PT_PAIR, SPADES, "10", TS_TRICKS,
+     1},
     {"off-suit level pairs are equal in play: the first stands", "H10 H10", PT_PAIR, "D10 D10", PT_PAIR,
      SPADES, "10", TS_TRICKS, 1},
     {"off-suit level pairs are equal in play, either way round", "D10 D10", PT_PAIR, "H10 H10", PT_PAIR,
      SPADES, "10", TS_TRICKS, 1},
     {"outside play off-suit level pairs go by call order", "D10 D10", PT_PAIR, "H10 H10", PT_PAIR, SPADES,
      "10", 0, -1},
-    {"the other copy of a single does not beat", "C7", PT_SINGLE, "C7'", PT_SINGLE, SPADES, "10", TS_TRICKS, 0},
+    {"the other copy of a single does not beat", "C7", PT_SINGLE, "C7'", PT_SINGLE, SPADES, "10", TS_TRICKS,
+     0},
     {"a higher single of the lead suit beats", "C7", PT_SINGLE, "CA", PT_SINGLE, SPADES, "10", TS_TRICKS, -1},
     {"a trump single beats a plain single", "CA", PT_SINGLE, "S2", PT_SINGLE, SPADES, "10", TS_TRICKS, -1},
-    {"a plain single of another suit never beats", "C2", PT_SINGLE, "DA", PT_SINGLE, SPADES, "10", TS_TRICKS, 1},
+    {"a plain single of another suit never beats", "C2", PT_SINGLE, "DA", PT_SINGLE, SPADES, "10", TS_TRICKS,
+     1},
     {"the heart 5 beats the big joker", "BIG", PT_SINGLE, "H5", PT_SINGLE, SPADES, "10", TS_TRICKS, -1},
     {"a tractor of higher pairs beats", "C7 C7 C8 C8", PT_TRACTOR, "C9 C9 CJ CJ", PT_TRACTOR, SPADES, "10",
      TS_TRICKS, -1},
@@ -246,7 +263,8 @@ const ComparePlaysCase kComparePlaysCases[] = {
 TEST(PlayTypeCompare, ComparePlays) {
     CMavoRules rules = MakeStandardMavoRules();
     for (const ComparePlaysCase& c : kComparePlaysCases) {
-        SCOPED_TRACE(std::string(c.description) + ": \"" + c.standing + "\" against \"" + c.challenger + "\"");
+        SCOPED_TRACE(std::string(c.description) + ": \"" + c.standing + "\" against \"" + c.challenger +
+                     "\"");
         rules.ClearStatus(TS_TRICKS | TS_TRICK_OPEN);
         if (c.status != 0) rules.SetStatus(c.status);
         const std::vector<int> standing = ParseCards(c.standing);

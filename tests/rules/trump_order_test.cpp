@@ -34,10 +34,18 @@ constexpr int BIG_JOKER_FACE = 2;
 constexpr int SMALL_JOKER = 104;
 constexpr int BIG_JOKER = 105;
 
-int Card(int suit, int face) { return suit * 26 + face - 1; }
-int OtherCopy(int card) { return card < SMALL_JOKER ? card + 13 : card + 2; }
-int SuitOf(int card) { return card / 26; }
-int FaceOf(int card) { return card >= SMALL_JOKER ? (card - SMALL_JOKER) % 2 + 1 : card % 13 + 1; }
+int Card(int suit, int face) {
+    return suit * 26 + face - 1;
+}
+int OtherCopy(int card) {
+    return card < SMALL_JOKER ? card + 13 : card + 2;
+}
+int SuitOf(int card) {
+    return card / 26;
+}
+int FaceOf(int card) {
+    return card >= SMALL_JOKER ? (card - SMALL_JOKER) % 2 + 1 : card % 13 + 1;
+}
 
 const char* const kSuitNames[] = {"diamond", "club", "heart", "spade"};
 const char* const kFaceNames[] = {"?", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K", "A"};
@@ -62,7 +70,8 @@ std::vector<int> DistinctCards() {
 // two places (a red "5" or a trump-colour "3" that is also a level card) takes the higher one.
 class OrderOracle {
 public:
-    OrderOracle(int trumpSuit, int level, bool inPlay) : m_trumpSuit(trumpSuit), m_level(level), m_inPlay(inPlay) {}
+    OrderOracle(int trumpSuit, int level, bool inPlay)
+        : m_trumpSuit(trumpSuit), m_level(level), m_inPlay(inPlay) {}
 
     bool IsRedFive(int card) const {
         return (SuitOf(card) == DIAMONDS || SuitOf(card) == HEARTS) && FaceOf(card) == FACE_5;
@@ -185,8 +194,8 @@ TEST_P(TrumpOrderTest, EveryPairOfCardsComparesInTrumpOrder) {
                 ++checked;
                 if (got == expected) continue;
                 std::ostringstream line;
-                line << CardName(a) << " vs " << CardName(b) << " (first-wins " << firstWins
-                     << "): expected " << expected << ", got " << got;
+                line << CardName(a) << " vs " << CardName(b) << " (first-wins " << firstWins << "): expected "
+                     << expected << ", got " << got;
                 mismatches.push_back(line.str());
             }
         }
@@ -226,7 +235,8 @@ TEST_P(TrumpOrderTest, FixedTrumpsAndPlaySuits) {
             ++checked;
             if (playSuit != oracle.PlaySuit(card)) {
                 mismatches.push_back(CardName(card) + " play suit: expected " +
-                                     std::to_string(oracle.PlaySuit(card)) + ", got " + std::to_string(playSuit));
+                                     std::to_string(oracle.PlaySuit(card)) + ", got " +
+                                     std::to_string(playSuit));
             }
         }
     }
