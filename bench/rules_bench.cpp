@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include "rules/mavo_rules.h"
 
 namespace {
@@ -34,5 +36,27 @@ void BM_ClassifyTractor(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(rules.GetPlayType(tractor, 8, 3, 10));
 }
 BENCHMARK(BM_ClassifyTractor);
+
+}  // namespace
+
+namespace {
+
+// A hint for a full hand against a four-card lead (a tractor of spades with hearts trump).
+void BM_PickFollowCards25(benchmark::State& state) {
+    CMavoRules rules = MakeStandardMavoRules();
+    int hand[HAND_LIST_SIZE];
+    ClearCardList(hand, HAND_LIST_SIZE);
+    std::copy(kHand, kHand + 25, hand);
+    int lead[HAND_LIST_SIZE];
+    ClearCardList(lead, HAND_LIST_SIZE);
+    const int tractor[4] = {82, 95, 83, 96};  // "6"-"6"-"7"-"7" of spades
+    std::copy(tractor, tractor + 4, lead);
+    int out[HAND_LIST_SIZE];
+    for (auto _ : state) {
+        rules.PickFollowCards(hand, HAND_LIST_SIZE, out, 3, 4, lead, 2, 9);
+        benchmark::DoNotOptimize(out);
+    }
+}
+BENCHMARK(BM_PickFollowCards25);
 
 }  // namespace

@@ -25,6 +25,11 @@ public:
 
     int Reset(int full) override;
     int ResetMatch() override;
+    int BeginHand() override;
+    int AssignTeams() override;
+    int IsSameTeam(int chairA, int chairB) override;
+    int CountRound() override;
+    int ChooseBanker() override;
     int GetSuit(int card) override;
     int GetFace(int card) override;
     int GetPlayType(const int* cards, int n, int trumpSuit, int level) override;
@@ -38,9 +43,44 @@ public:
     int IsNextPlainInSuit(int suitA, int faceA, int suitB, int faceB, int trumpSuit, int level) override;
     int ComparePlays(const int* kindsA, int typeA, const int* kindsB, int typeB, int trumpSuit,
                      int level) override;
+    int ValidatePlay(int chair, const int* play, int count, int* out) override;
+    int CheckFollow(const int* hand, int n, const int* play, int playCount, int leadSuit, int leadCount,
+                    const int* lead, int trumpSuit, int level) override;
+    int PickFollowCards(const int* hand, int n, int* out, int leadSuit, int leadCount, const int* lead,
+                        int trumpSuit, int level) override;
+    int CheckThrow(const int* throwKinds, int chair, const int (*hands)[KIND_VECTOR_SIZE], int build, int* out,
+                   int trumpSuit, int level) override;
+    int CanMatchPattern(const int* leadKinds, int leadSuit, const int* handKinds, int* playKinds, int build,
+                        int trumpSuit, int level) override;
 
+    int EndBuryPhase() override;
+    int SetFirstLeader() override;
+    int GiveBottom() override;
+    int SetBuriedCards(const BURY_REQUEST* bury) override;
+
+    // Once every chair has given up: fixes banker and trump, enters the bury phase and hands the
+    // bottom to the banker. 0 before that, or outside the calling phase.
+    virtual int FixBankerAndTrump();
+    // The host's check and record of a chair's call (a count of 0 gives up); 1 accepted, 0 refused.
+    virtual int RecordTrumpCall(const TRUMP_CALL_REQUEST* call, int confirm);
+    // A call of the counter-call window; a shown call takes the bottom.
+    virtual int ConfirmTrumpCall(const TRUMP_CALL_REQUEST* call);
+    // When the turn is back at the burying chair: the banker leads and play begins; 0 before.
+    virtual int CloseCounterCall();
+    // Whether a call of n cards shown as card may stand against the best call (the client's rule).
+    virtual int CanCallTrump(int card, int n, int chair, int bestCard, int bestCount, int bestChair,
+                             int buryingChair, int trumpSuit, int level);
     virtual int CompareCalls(int suitA, int faceA, int suitB, int faceB);
+    virtual int CheckThrowVersus(const int* othersKinds, const int* lead, int n, int trumpSuit, int level);
+    virtual int NextCaller(const TRUMP_CALL_REQUEST* call);
+    virtual int ReturnToBury(const TRUMP_CALL_REQUEST* call);
+    virtual int EnterPlayPhase();
+    virtual int IsAllOfFace(const int* cards, int n, int face);
     virtual int BuildCardTableFromDeal(const int chairs[TEST_DEAL_CHAIRS][HAND_LIST_SIZE], const int* bottom);
+
+    // Against a trump five-ten-king: 1 when no trump held back in the hand ranks above a trump of the play.
+    int CheckFiveTenKingFollow(const int* handKinds, const int* playKinds, int trumpSuit, int level);
+    int GetFailedThrows(int chair) const { return chair >= 0 && chair < 4 ? m_failedThrows[chair] : 0; }
 
     // One "5", one "10" and one "K" of the suit, one card each; other kinds are not looked at.
     static int IsFiveTenKing(const int* kinds, int suit);
@@ -59,6 +99,8 @@ public:
     int GetLeastBout() const { return m_leastBout; }
     int GetFirstPlaySeconds() const { return m_firstPlaySeconds; }
     int GetOtherPlaySeconds() const { return m_otherPlaySeconds; }
+    int GetBuryingChair() const { return m_buryingChair; }
+    int GetMatchWord() const { return m_matchWord; }
 
 protected:
     void ResetGameState(int full);

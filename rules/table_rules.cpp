@@ -31,6 +31,8 @@ CTableRules::CTableRules(int tableNo, int stakeBase, int scoreUnit, int chairCou
     InitializeCriticalSection(&m_valueLock);
     m_users.InitHashTable(17);
     Fill(m_chairUser, static_cast<CTableUser*>(nullptr));
+    Fill(m_dice, 0);
+    std::memset(m_roundId, 0, sizeof(m_roundId));
     InitRules();
     CTableRules::Reset(1);
 }

@@ -2,15 +2,30 @@
 // The first level of the rules chain: a table of chairs and users, the status word, turns and the
 // match bookkeeping. Only CMavoRules is ever built; each level adds state and virtual operations.
 
+#include <memory>
+
 #include "platform/base/collections.h"
 #include "platform/base/sync.h"
 #include "platform/base/types.h"
 #include "rules/game_helpers.h"
+#include "rules/records.h"
 #include "rules/table_user.h"
 
 typedef CMap<int, int, CTableUser*, CTableUser*> CUserMap;
 
 constexpr int START_PARAM_COUNT = 17;
+
+// Why CTableRules::StartGame refuses to start.
+constexpr int START_ERR_EMPTY_CHAIR = -10010;
+constexpr int START_ERR_DEPOSIT = -10001;
+constexpr int START_ERR_SCORE_LOW = -10100;
+constexpr int START_ERR_SCORE_HIGH = -10200;
+constexpr int START_ERR_PLAYER_GAMES = -10300;
+constexpr int START_ERR_TABLE_GAMES = -10400;
+
+constexpr int PLACEHOLDER_RECORD_SIZE = 32;
+constexpr int PLAYER_ENTRY_SIZE = 136;
+constexpr int ROUND_ID_SIZE = 32;
 
 class CTableRules {
 public:
@@ -23,10 +38,50 @@ public:
     virtual void InitRules();
     virtual int Reset(int full);
     virtual int ResetAll();
+    // Empties the chair: its user and the visitors watching it are deleted, its per-chair state
+    // cleared and its team set to none.
+    virtual int ClearChair(int chair);
     virtual int ResetMatch();
+    // Visitors only (a seated player is never removed this way); 1 when removed.
+    virtual int RemoveVisitor(int userId, int chair);
+    // With destroy clear the object is handed back to the caller, who then owns it.
+    virtual int RemoveVisitorEverywhere(int userId, int destroy);
+    // The chair the player sat on, or -1. With destroy clear the object is handed back to the caller.
+    virtual int RemovePlayer(int userId, int destroy);
+    virtual int IsPlayer(int userId);
+    virtual int IsVisitor(int userId);
     virtual int IsValidChair(int chair);
+    virtual CTableUser* FindPlayer(int userId);
+    virtual CTableUser* FindVisitor(int userId);
+    virtual int BeginHand();
     virtual int OnHandBegun();
+    virtual int RollDice();
+    // 1, or a START_ERR_ code with the failing chair in *outChair; a refused start changes nothing.
+    virtual int StartGame(int* outChair, const int (&params)[START_PARAM_COUNT]);
+    virtual int GetSnapshotSize();
+    // Writes the chair's view of the table into out (outSize bytes); returns the bytes written.
+    virtual int FillSnapshot(int chair, BYTE* out, int outSize);
+    virtual int SetChairReady(int chair);
+    virtual int CountTeams();
+    virtual int GetTeamSize(int team);
+    virtual int CountOutsideTeam(int team);
+    virtual int NextChairInTeam(int chair, int team);
+    virtual int NextChairNotInTeam(int chair, int team);
+    virtual int AssignTeams();
     virtual int OnNewBout();
+    virtual int IsSameTeam(int chairA, int chairB);
+    virtual int CountRound();
+    virtual int AddResultRounds(const HAND_RESULT* result);
+    virtual int GetCurrentChair();
+    virtual int SetCurrentChair(int chair);
+    virtual int StampTurnStart();
+    // Turn order runs 0, 3, 2, 1: the chair after c is c - 1. -1 for a chair that does not exist.
+    virtual int NextChair(int chair);
+    virtual int PrevChair(int chair);
+    virtual int SetCurrentToBanker();
+    virtual int ChooseBanker();
+    virtual int GetResultEndReason(const HAND_RESULT* result);
+    virtual int GetResultFlags(const HAND_RESULT* result);
     virtual int SetStatus(int bits);
     virtual int ClearStatus(int bits);
     virtual int SetStatusWord(int word);
@@ -36,9 +91,51 @@ public:
     virtual int ClearStatusExtra();
     virtual int ReservedA();
     virtual int ReservedB();
+    virtual int IncChairCounter(int chair);
+    virtual int SetEndReason(int flag);
+    virtual int SetEndReasonTwo();
+    virtual int CalcBaseScore(int value);
+    virtual int CalcStake(int value);
+    virtual int GetPlayTime(int* seconds, int* minutes);
+    virtual int SaveChairScores();
+    virtual int IsChairStampRecent(int chair, int seconds);
+    virtual int GetTimedOutChair(int chair, int seconds);
+    virtual int HasUserFlagAny();
+    virtual int IsNoDepositMode();
+    virtual int HasUserFlag400();
+    virtual int HasUserFlag80000();
+    virtual int HasUserFlag200();
+    virtual int HasChairFlag1();
+    virtual int HasChairFlag8000000();
+    virtual int HasUsers();
+    virtual int HasChairFlag1Bool();
+    virtual int IsBeforeFirstBout();
     virtual int ReservedC();
+    virtual int GetUserValue(int userId);
+    virtual int IsStartedWithin(int seconds);
+    virtual int CountSeatedUsers();
+    virtual int GetStatusConstant();
+    virtual int GetPlaceholderSize();
+    // "游戏玩家" and the chair's sign; the text is GBK and lives as long as the program.
+    virtual const char* GetPlaceholderName(int chair);
+    // For every listed chair but the given one with a positive entry, one made-up player record;
+    // returns the records written (never more than outSize allows).
+    virtual int FillPlaceholderRecords(int chair, const int* userIds, int n, BYTE* out, int outSize);
+    // Fills the chair's row from a player list of three values per chair.
+    virtual int BuildPlaceholderTable(int chair, const int* values, int n);
+    // The header, one record per seated chair and the chair's snapshot; returns the bytes written,
+    // 0 when out is too small.
+    virtual int FillPlaceholderRecordsEx(int chair, int valueA, int valueB, BYTE* out, int outSize);
     virtual int GetLockedValue();
     virtual int CountActiveUsers();
+
+    // The host seats a user or adds a visitor; the table owns the object from then on, also when it
+    // refuses it (it is deleted then). A user already at the table under the same id is replaced.
+    int SeatUser(int chair, std::unique_ptr<CTableUser> user);
+    int AddVisitor(int chair, std::unique_ptr<CTableUser> user);
+    // Host-set words of a chair.
+    int SetChairWord(int chair, int word);
+    int SetChairFlags(int chair, int word);
 
     void SetLockedValue(int value);
 
@@ -48,6 +145,31 @@ public:
     int GetStatusWord() const { return m_status; }
     DWORD GetStatusTick() const { return m_statusTick; }
     int GetTeam(int chair) const { return chair >= 0 && chair < MAX_CHAIRS ? m_team[chair] : -1; }
+    const CTableUser* GetChairUser(int chair) const {
+        return chair >= 0 && chair < m_chairCount ? m_chairUser[chair] : nullptr;
+    }
+    int GetUserCount() const { return static_cast<int>(m_users.GetCount()); }
+    int GetVisitorCount(int chair) const {
+        return chair >= 0 && chair < m_chairCount ? static_cast<int>(m_visitors[chair].GetCount()) : 0;
+    }
+    int GetOwnerUserId() const { return m_ownerUserId; }
+    int GetOwnerChanged() const { return m_ownerChanged; }
+    int GetBoutCount() const { return m_boutCount; }
+    int GetRoundCount() const { return m_roundCount; }
+    int GetBanker() const { return m_banker; }
+    int GetBaseScore() const { return m_baseScore; }
+    int GetStake() const { return m_stake; }
+    int GetStartFlags() const { return m_startFlags; }
+    int GetEndReason() const { return m_endReason; }
+    int GetChairState(int chair) const { return chair >= 0 && chair < MAX_CHAIRS ? m_chairState[chair] : 0; }
+    int GetChairCounter(int chair) const {
+        return chair >= 0 && chair < MAX_CHAIRS ? m_chairCounter[chair] : 0;
+    }
+    int GetThinkMs(int chair) const { return chair >= 0 && chair < MAX_CHAIRS ? m_thinkMs[chair] : 0; }
+    DWORD GetTurnStartTick() const { return m_turnStartTick; }
+    DWORD GetGameStartTick() const { return m_gameStartTick; }
+    int GetDie(int index) const { return index >= 0 && index < 4 ? m_dice[index] : 0; }
+    const char* GetRoundId() const { return m_roundId; }
 
     // The host's lock of the table; no engine operation takes it.
     CRITICAL_SECTION& TableLock() { return m_tableLock; }
@@ -57,6 +179,16 @@ protected:
     void ResetTableState(int full);
     void ResetMatchState();
     void DeleteAllUsers();
+    // Takes the user out of the map, every visitor map and its chair; deletes it when destroy is set.
+    void DropUser(int userId, bool destroy);
+    // The chair the object sits on, or -1.
+    int ChairOfUser(const CTableUser* user) const;
+    // Whether the visitor watches any chair.
+    bool IsWatching(int userId) const;
+    void HandOverOwner();
+    // Hands the ownership on when the owner is no longer at the table.
+    void KeepOwner();
+    void ClearChairState(int chair);
 
     // Parameters.
     int m_tableNo;
@@ -117,4 +249,7 @@ protected:
     int m_lockedValue;
     int m_ownerUserId;
     int m_ownerChanged;
+
+    int m_dice[4];                  // two pairs, 1..6
+    char m_roundId[ROUND_ID_SIZE];  // made once, when the first game starts
 };

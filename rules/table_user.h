@@ -20,3 +20,18 @@ public:
     int m_seedA = 0;  // two values the shuffle seed is taken from
     int m_seedB = 0;
 };
+
+// The host side's user: one that can be marked inactive (a player who left mid-game).
+class CHostUser : public CTableUser {
+public:
+    explicit CHostUser(int userId, int score = 0, int holding = 0) {
+        m_userId = userId;
+        m_score = score;
+        m_holding = holding;
+    }
+    BOOL IsActive() const override { return m_active; }
+    void SetActive(BOOL active) { m_active = active; }
+
+private:
+    BOOL m_active = TRUE;
+};

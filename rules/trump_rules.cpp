@@ -40,6 +40,8 @@ void CTrumpRules::ResetTrumpState(int full) {
     }
     m_giveUpCount = 0;
     m_bestCaller = -1;
+    m_shownCount = 0;
+    m_decisiveCard = -1;
     std::memset(m_calls, 0, sizeof(m_calls));
     m_trickWinner = 0;
     m_leadCount = 0;
