@@ -358,7 +358,8 @@ int CMavoRules::BeginHand() {
     m_dealBanker = GetDealBanker();
 
     if (!replayed) {
-        for (int chair = 0; chair < TEST_DEAL_CHAIRS; ++chair) GetHandCards(chair, chairs[chair], HAND_LIST_SIZE);
+        for (int chair = 0; chair < TEST_DEAL_CHAIRS; ++chair)
+            GetHandCards(chair, chairs[chair], HAND_LIST_SIZE);
         WriteTestDeal(chairs, m_bottom);
     }
     return 1;

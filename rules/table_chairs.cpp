@@ -467,7 +467,8 @@ int CTableRules::GetTimedOutChair(int chair, int seconds) {
 
 int CTableRules::IsChairStampRecent(int chair, int seconds) {
     if (!IsValidChair(chair) || (m_status & TS_PLAYING) || m_boutCount != 0 || !m_chairWords[chair]) return 0;
-    return m_chairStamp[chair] != 0 && MsSince(m_chairStamp[chair]) < static_cast<DWORD>(std::max(seconds, 0)) * 1000u
+    return m_chairStamp[chair] != 0 &&
+                   MsSince(m_chairStamp[chair]) < static_cast<DWORD>(std::max(seconds, 0)) * 1000u
                ? 1
                : 0;
 }
@@ -659,7 +660,8 @@ int CTableRules::FillPlaceholderRecordsEx(int chair, int valueA, int valueB, BYT
         entry.chair = other;
         if (m_placeholders) {
             const unsigned char* record =
-                m_placeholders + (static_cast<size_t>(chair) * m_chairCount + other) * PLACEHOLDER_RECORD_SIZE;
+                m_placeholders +
+                (static_cast<size_t>(chair) * m_chairCount + other) * PLACEHOLDER_RECORD_SIZE;
             int32_t row[3];
             std::memcpy(row, record, sizeof(row));
             entry.value20 = row[0];
@@ -702,7 +704,8 @@ int CTrumpRules::GetTimedOutChair(int chair, int seconds) {
         int bit = (m_status & TS_PLAYING) ? CHAIR_PASSED : CHAIR_READY;
         for (int c = 0; c < m_chairCount; ++c)
             if (!(m_chairState[c] & bit)) return c;
-        return 0;
+        // Nobody is late: no chair, not chair 0.
+        return -1;
     }
     return CCardRules::GetTimedOutChair(chair, seconds);
 }

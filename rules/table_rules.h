@@ -58,10 +58,10 @@ public:
     virtual int RollDice();
     // 1, or a START_ERR_ code with the failing chair in *outChair; a refused start changes nothing.
     virtual int StartGame(int* outChair, const int (&params)[START_PARAM_COUNT]);
+    virtual int SetChairReady(int chair);
     virtual int GetSnapshotSize();
     // Writes the chair's view of the table into out (outSize bytes); returns the bytes written.
     virtual int FillSnapshot(int chair, BYTE* out, int outSize);
-    virtual int SetChairReady(int chair);
     virtual int CountTeams();
     virtual int GetTeamSize(int team);
     virtual int CountOutsideTeam(int team);

@@ -99,8 +99,8 @@ void CTrumpRules::StoreBestCall(const TRUMP_CALL_REQUEST& call) {
     int chair = call.head.chairNo;
     m_bestCaller = chair;
     // A single card shows no second one, whatever the zero-filled request carries there.
-    m_calls[chair] = CALL_RECORD{call.card, call.suit, call.face, call.count,
-                                 call.count >= 2 ? call.secondCard : -1, {0, 0, 0}};
+    m_calls[chair] = CALL_RECORD{
+        call.card, call.suit, call.face, call.count, call.count >= 2 ? call.secondCard : -1, {0, 0, 0}};
 }
 
 int CTrumpRules::TakeIntoHand(int index, int chair) {
@@ -116,7 +116,8 @@ int CTrumpRules::TakeIntoHand(int index, int chair) {
 
 bool CTrumpRules::CanBury(int chair, const int* cards) {
     if (!(m_status & TS_BURYING) || !IsValidChair(chair)) return false;
-    return CountCardIds(cards, BOTTOM_LIST_SIZE) == BOTTOM_LIST_SIZE && HoldsCards(chair, cards, BOTTOM_LIST_SIZE);
+    return CountCardIds(cards, BOTTOM_LIST_SIZE) == BOTTOM_LIST_SIZE &&
+           HoldsCards(chair, cards, BOTTOM_LIST_SIZE);
 }
 
 void CTrumpRules::BuryCards(int chair, const int* cards) {
@@ -327,8 +328,8 @@ int CMavoRules::RecordTrumpCall(const TRUMP_CALL_REQUEST* call, int confirm) {
         bestCount = 1;
         bestChair = m_banker;
     }
-    if (!CanCallTrump(call->card, call->count, chair, bestCard, bestCount, bestChair, m_buryingChair, trumpSuit,
-                      level))
+    if (!CanCallTrump(call->card, call->count, chair, bestCard, bestCount, bestChair, m_buryingChair,
+                      trumpSuit, level))
         return 0;
     StoreBestCall(*call);
     return 1;

@@ -334,7 +334,8 @@ protected:
     }
     std::string Value(const char* key) {
         char value[1024];
-        GetPrivateProfileString("StartDeal", key, "", value, sizeof(value), (m_folder + "/MaVoSvr.ini").c_str());
+        GetPrivateProfileString("StartDeal", key, "", value, sizeof(value),
+                                (m_folder + "/MaVoSvr.ini").c_str());
         return value;
     }
     static std::string Join(const std::vector<int>& cards) {

@@ -25,33 +25,38 @@ inline ::testing::AssertionResult KindsMatchCardTable(const CMavoRules& rules) {
     for (int i = 0; i < table.GetSize(); ++i) {
         const CARD_ENTRY& entry = table[i];
         if (!IsCardCode(entry.card)) return ::testing::AssertionFailure() << "entry " << i << " is no card";
-        if (seen[entry.card]) return ::testing::AssertionFailure() << "card " << entry.card << " appears twice";
+        if (seen[entry.card])
+            return ::testing::AssertionFailure() << "card " << entry.card << " appears twice";
         seen[entry.card] = true;
         if (entry.suit != CardSuit(entry.card) || entry.face != CardFace(entry.card))
             return ::testing::AssertionFailure() << "entry " << i << " has the wrong suit or face";
         switch (entry.status) {
-        case CS_IN_HAND:
-            if (entry.owner < 0 || entry.owner >= rules.GetChairCount())
-                return ::testing::AssertionFailure() << "held card " << entry.card << " has owner " << entry.owner;
-            ++kinds[entry.owner][entry.suit * 14 + entry.face];
-            break;
-        case CS_NONE:
-            if (entry.owner != -1)
-                return ::testing::AssertionFailure() << "card " << entry.card << " in the deck has an owner";
-            break;
-        case CS_BURIED:
-        case CS_PLAYED:
-            break;
-        default:
-            return ::testing::AssertionFailure() << "card " << entry.card << " has status " << entry.status;
+            case CS_IN_HAND:
+                if (entry.owner < 0 || entry.owner >= rules.GetChairCount())
+                    return ::testing::AssertionFailure()
+                           << "held card " << entry.card << " has owner " << entry.owner;
+                ++kinds[entry.owner][entry.suit * 14 + entry.face];
+                break;
+            case CS_NONE:
+                if (entry.owner != -1)
+                    return ::testing::AssertionFailure()
+                           << "card " << entry.card << " in the deck has an owner";
+                break;
+            case CS_BURIED:
+            case CS_PLAYED:
+                break;
+            default:
+                return ::testing::AssertionFailure()
+                       << "card " << entry.card << " has status " << entry.status;
         }
     }
     for (int chair = 0; chair < MAX_CHAIRS; ++chair) {
         const int* counted = rules.GetChairKinds(chair);
         for (int kind = 0; kind < KIND_VECTOR_SIZE; ++kind) {
             if (counted[kind] != kinds[chair][kind])
-                return ::testing::AssertionFailure() << "chair " << chair << " counts " << counted[kind]
-                                                     << " of kind " << kind << " but holds " << kinds[chair][kind];
+                return ::testing::AssertionFailure()
+                       << "chair " << chair << " counts " << counted[kind] << " of kind " << kind
+                       << " but holds " << kinds[chair][kind];
         }
     }
     return ::testing::AssertionSuccess();
@@ -68,8 +73,8 @@ inline std::vector<int> HandOf(CMavoRules& rules, int chair) {
 class CTestMavoRules : public CMavoRules {
 public:
     explicit CTestMavoRules(int options = STANDARD_RULES_OPTIONS)
-        : CMavoRules(-1, -1, 1, kChairs, options, 0, 3, 108, 2, 33, 8, 59, 14, 17, STANDARD_TRACTOR_MIN_RUN, 30,
-                     4, 2, 400, 0, 100, 2, 40, 40, 80, 1, 13) {}
+        : CMavoRules(-1, -1, 1, kChairs, options, 0, 3, 108, 2, 33, 8, 59, 14, 17, STANDARD_TRACTOR_MIN_RUN,
+                     30, 4, 2, 400, 0, 100, 2, 40, 40, 80, 1, 13) {}
 
     void SetBout(int bout) { m_boutCount = bout; }
     void SetBankerChair(int chair) { m_banker = chair; }
