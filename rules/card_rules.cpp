@@ -61,6 +61,9 @@ void CCardRules::ResetCardState(int full) {
     std::memset(m_capturedCards, 0, sizeof(m_capturedCards));
     std::memset(m_capturedCount, 0, sizeof(m_capturedCount));
     m_trickPosition = 0;
+    m_openTrickPoints = 0;
+    m_tablePoints = 0;
+    m_lastPlayTick = 0;
 }
 
 int CCardRules::Reset(int full) {

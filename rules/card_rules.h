@@ -29,6 +29,7 @@ public:
 
     int Reset(int full) override;
     int BeginHand() override;
+    int NewBout(HAND_RESULT* result, int hand) override;
     int AddResultRounds(const HAND_RESULT* result) override;
 
     // Virtual operations in the chain's slot order.
@@ -41,6 +42,8 @@ public:
     virtual int GetDealBanker();
     virtual int ChooseNextDealStart();
     virtual int GetNextDealBanker();
+    virtual int IsTrickClosed();
+    virtual int NextChairWithCards(int chair);
     virtual int Shuffle();
     virtual int BuildCardTable(const CDWordArray& deckOrder);
     virtual int ApplyTestDeck();
@@ -61,6 +64,7 @@ public:
     virtual int SetCardStatus(int card, int value);
     virtual int SetCardOwner(int card, int value);
     virtual int MoveCard(int card, int chair);
+    virtual int RemovePlayedCards(int chair, const int* cards);  // 64 entries
     virtual int DecKindCountOfCard(int chair, int card);
     virtual int IncKindCountOfCard(int chair, int card);
     virtual int DecKindCount(int chair, int index);
@@ -83,15 +87,21 @@ public:
     virtual int MakeCard(int suit, int face);
     virtual int IsEqualMasked(int a, int b, int mask);
     virtual int ReservedD();
+    virtual int UpdateTrickStatus();
+    virtual int AdvanceTurn();
+    virtual int RecordPlay(int chair, const int* cards, int type);  // 64 entries
     virtual int ReservedE();
     virtual int SumCardPoints(const int* list);
     virtual int ReservedF();
+    virtual int AddTrickPoints(int chair, const int* cards, int type);
     virtual int ReservedG();
     virtual int GetCardPoints(int card);
+    virtual int CheckHandEnd(int chair);
     // The numeric auction: records the bid; *done tells whether the auction is over. 0 when refused.
     virtual int Bid(const BID_RECORD* bid, int* done);
     virtual int EndBidding();
     virtual int ReservedH();
+    virtual int IsTurnTimedOut();
     virtual int ValidatePlay(int chair, const int* play, int count, int* out);  // out: 64 entries
 
     int GetCardCount() const { return m_cardCount; }
@@ -142,4 +152,7 @@ protected:
     int m_capturedCards[MAX_CHAIRS][PLAY_LIST_SIZE];
     int m_capturedCount[MAX_CHAIRS];
     int m_trickPosition;
+    int m_openTrickPoints;  // points of the trick under way
+    int m_tablePoints;      // the card level's running total
+    DWORD m_lastPlayTick;
 };

@@ -30,6 +30,21 @@ public:
     int IsSameTeam(int chairA, int chairB) override;
     int CountRound() override;
     int ChooseBanker() override;
+    int GetNextBanker(const HAND_RESULT* result) override;
+    int GetContinueFlag(const HAND_RESULT* result) override;
+    int CanEndMatch() override;
+    int CalcScoreDeltas(const HAND_RESULT* result, int hand, int* deltas) override;
+    int CalcChairScores(HAND_RESULT* result, int hand, int* scores, int* holdings) override;
+    int MustKeepPlaying(int rounds) override;
+    int ChairPairScore(int chairA, int chairB, int amount) override;
+    int IsTurnTimedOut() override;
+    int GetBottomMultiplier() override;
+    int SettleLevels(HAND_RESULT* result, int hand, int* attackersWin, int* rounds) override;
+    int CalcLevelChange(const HAND_RESULT* result, int* attackersWin) override;
+    int RaiseLevel(int chair, int steps, int* rounds) override;
+    int IsTopLevel(int level) override;
+    int ResolveTrick() override;
+    int GetAttackerPoints() override;
     int GetSuit(int card) override;
     int GetFace(int card) override;
     int GetPlayType(const int* cards, int n, int trumpSuit, int level) override;
@@ -48,8 +63,8 @@ public:
                     const int* lead, int trumpSuit, int level) override;
     int PickFollowCards(const int* hand, int n, int* out, int leadSuit, int leadCount, const int* lead,
                         int trumpSuit, int level) override;
-    int CheckThrow(const int* throwKinds, int chair, const int (*hands)[KIND_VECTOR_SIZE], int build, int* out,
-                   int trumpSuit, int level) override;
+    int CheckThrow(const int* throwKinds, int chair, const int (*hands)[KIND_VECTOR_SIZE], int build,
+                   int* out, int trumpSuit, int level) override;
     int CanMatchPattern(const int* leadKinds, int leadSuit, const int* handKinds, int* playKinds, int build,
                         int trumpSuit, int level) override;
 
@@ -60,6 +75,8 @@ public:
 
     // Once every chair has given up: fixes banker and trump, enters the bury phase and hands the
     // bottom to the banker. 0 before that, or outside the calling phase.
+    // Lowers a chair's level, skipping the faces that are never held, not below the start level.
+    virtual int LowerLevel(int chair, int steps, int* rounds);
     virtual int FixBankerAndTrump();
     // The host's check and record of a chair's call (a count of 0 gives up); 1 accepted, 0 refused.
     virtual int RecordTrumpCall(const TRUMP_CALL_REQUEST* call, int confirm);

@@ -58,10 +58,15 @@ public:
     virtual int RollDice();
     // 1, or a START_ERR_ code with the failing chair in *outChair; a refused start changes nothing.
     virtual int StartGame(int* outChair, const int (&params)[START_PARAM_COUNT]);
+    // The next bout from a filled result: next banker, rounds and flags, then a partial reset.
+    virtual int NewBout(HAND_RESULT* result, int hand);
     virtual int SetChairReady(int chair);
     virtual int GetSnapshotSize();
     // Writes the chair's view of the table into out (outSize bytes); returns the bytes written.
     virtual int FillSnapshot(int chair, BYTE* out, int outSize);
+    virtual int GetContinueFlag(const HAND_RESULT* result);
+    virtual int GetRoundOverFlag(const HAND_RESULT* result);
+    virtual int CanEndMatch();
     virtual int CountTeams();
     virtual int GetTeamSize(int team);
     virtual int CountOutsideTeam(int team);
@@ -80,6 +85,7 @@ public:
     virtual int PrevChair(int chair);
     virtual int SetCurrentToBanker();
     virtual int ChooseBanker();
+    virtual int GetNextBanker(const HAND_RESULT* result);
     virtual int GetResultEndReason(const HAND_RESULT* result);
     virtual int GetResultFlags(const HAND_RESULT* result);
     virtual int SetStatus(int bits);
@@ -89,6 +95,8 @@ public:
     virtual int TouchStatus();
     virtual int SetStatusExtra();
     virtual int ClearStatusExtra();
+    virtual int CalcScoreDeltas(const HAND_RESULT* result, int hand, int* deltas);  // 8 deltas
+    virtual int IsBankerSideWin(const HAND_RESULT* result, int hand, int chair);
     virtual int ReservedA();
     virtual int ReservedB();
     virtual int IncChairCounter(int chair);
@@ -97,9 +105,13 @@ public:
     virtual int CalcBaseScore(int value);
     virtual int CalcStake(int value);
     virtual int GetPlayTime(int* seconds, int* minutes);
+    virtual int CalcChairScores(HAND_RESULT* result, int hand, int* scores, int* holdings);  // 8 each
     virtual int SaveChairScores();
+    virtual int MustKeepPlaying(int rounds);
     virtual int IsChairStampRecent(int chair, int seconds);
     virtual int GetTimedOutChair(int chair, int seconds);
+    virtual int ChairPairScore(int chairA, int chairB, int amount);
+    virtual int NegateScore(int amount);
     virtual int HasUserFlagAny();
     virtual int IsNoDepositMode();
     virtual int HasUserFlag400();

@@ -33,20 +33,48 @@ public:
 
     int Reset(int full) override;
     int StartGame(int* outChair, const int (&params)[START_PARAM_COUNT]) override;
+    int NewBout(HAND_RESULT* result, int hand) override;
+    int GetContinueFlag(const HAND_RESULT* result) override;
+    int GetRoundOverFlag(const HAND_RESULT* result) override;
+    int CanEndMatch() override;
+    int CalcScoreDeltas(const HAND_RESULT* result, int hand, int* deltas) override;
+    int IsBankerSideWin(const HAND_RESULT* result, int hand, int chair) override;
+    int MustKeepPlaying(int rounds) override;
     int GetTimedOutChair(int chair, int seconds) override;
     int EnterPlaying() override;
     int MakeCard(int suit, int face) override;
+    int UpdateTrickStatus() override;
+    int AdvanceTurn() override;
+    int RecordPlay(int chair, const int* cards, int type) override;
+    int AddTrickPoints(int chair, const int* cards, int type) override;
     int GetCardPoints(int card) override;
+    int CheckHandEnd(int chair) override;
     int ValidatePlay(int chair, const int* play, int count, int* out) override;
     int AutoPlay(PLAY_RECORD* record) override;
 
+    virtual int AttackersTookLastTrick();
+    virtual int ChooseNextBanker(const HAND_RESULT* result, int hand, int attackersWin);
+    virtual int GetBottomMultiplier();
+    // Applies the hand's level changes; returns the rounds of levels completed.
+    virtual int SettleLevels(HAND_RESULT* result, int hand, int* attackersWin, int* rounds);
+    virtual int CalcLevelChange(const HAND_RESULT* result, int* attackersWin);
+    virtual int RaiseLevel(int chair, int steps, int* rounds);
+    virtual int IsTopLevel(int level);
+    virtual int FinishLevel(int oldLevel, int newLevel);
+    virtual int GetPlayedCards(int chair, int* out);  // 64 entries
     virtual int GetStartTrumpSuit();
     virtual int GetStartTrumpLevel();
     virtual int InitLevels();
+    virtual int GetNextTrumpSuit();
+    virtual int GetNextTrumpLevel(const HAND_RESULT* result);
     virtual int EnterBuryPhase();
     virtual int EndBuryPhase();
     virtual int GiveTurnToBanker();
     virtual int SetFirstLeader();
+    virtual int GetBottomPoints(const int* bottom);  // its first 8 cards
+    // Sets and returns the winner's position in the trick.
+    virtual int ResolveTrick();
+    virtual int GetAttackerPoints();
     // The generic call check; a count of 0 gives up. 1 accepted (and stored as the best call), 0 refused.
     virtual int ValidateTrumpCall(const TRUMP_CALL_REQUEST* call);
     // Once every chair has given up: fixes the trump and hands the bottom to the banker; 0 before.
@@ -66,14 +94,14 @@ public:
     virtual int IsTractor(const int* kinds, int minRun, int width, int trumpSuit, int level);
     virtual int IsTractorRun(const int* kinds, int minRun, int width, int trumpSuit, int level);
     // A lead list is read as its first 33 entries.
-    virtual int CheckFollow(const int* hand, int n, const int* play, int playCount, int leadSuit, int leadCount,
-                            const int* lead, int trumpSuit, int level);
-    virtual int PickFollowCards(const int* hand, int n, int* out, int leadSuit, int leadCount, const int* lead,
-                                int trumpSuit, int level);
+    virtual int CheckFollow(const int* hand, int n, const int* play, int playCount, int leadSuit,
+                            int leadCount, const int* lead, int trumpSuit, int level);
+    virtual int PickFollowCards(const int* hand, int n, int* out, int leadSuit, int leadCount,
+                                const int* lead, int trumpSuit, int level);
     virtual int CheckThrow(const int* throwKinds, int chair, const int (*hands)[KIND_VECTOR_SIZE], int build,
                            int* out, int trumpSuit, int level);
-    virtual int CheckThrowCards(const int* throwList, int chair, const int (*hands)[KIND_VECTOR_SIZE], int build,
-                                int* out, int trumpSuit, int level);
+    virtual int CheckThrowCards(const int* throwList, int chair, const int (*hands)[KIND_VECTOR_SIZE],
+                                int build, int* out, int trumpSuit, int level);
     virtual int CountSuitCards(const int* kinds, int suit, int trumpSuit, int level);
     virtual int CountSuitCardsOfList(const int* cards, int n, int suit, int trumpSuit, int level);
     virtual int GetKindPlaySuit(int kind, int trumpSuit, int level);
@@ -118,15 +146,15 @@ public:
                                  int trumpSuit, int level);
     virtual int CheckFollowPattern(int n, const int* lead, int leadType, const int* follow, int followType,
                                    int* outKinds, int* outType, int trumpSuit, int level);
-    virtual int CanMatchPattern(const int* leadKinds, int leadSuit, const int* handKinds, int* playKinds, int build,
-                                int trumpSuit, int level);
-    virtual int CanMatchPatternCards(const int* lead, int n, int leadSuit, const int* handKinds, int* playKinds,
-                                     int build, int trumpSuit, int level);
+    virtual int CanMatchPattern(const int* leadKinds, int leadSuit, const int* handKinds, int* playKinds,
+                                int build, int trumpSuit, int level);
+    virtual int CanMatchPatternCards(const int* lead, int n, int leadSuit, const int* handKinds,
+                                     int* playKinds, int build, int trumpSuit, int level);
     virtual int BuildCombos(const int* kinds, int suit, CComboStore& store, int trumpSuit, int level);
     virtual int FreeCombos(CComboStore& store);
     virtual int HasCombo(const CComboStore& store, int length, int width);
-    virtual int TakeComboOfLength(CComboStore& store, int length, int width, int* out, int suit, int trumpSuit,
-                                  int level);
+    virtual int TakeComboOfLength(CComboStore& store, int length, int width, int* out, int suit,
+                                  int trumpSuit, int level);
     virtual int TakeComboCovering(CComboStore& store, int length, int width, const int* needed, int suit,
                                   int trumpSuit, int level);
     virtual int RemoveCombo(CComboStore& store, int bucket, int length, CComboStore::Node node, int width,
@@ -135,7 +163,8 @@ public:
     virtual int SumCombos(const CComboStore& store, int* out);
     virtual int CountCombosAtLeast(const CComboStore& store, int count);
     virtual int CombosCover(const CComboStore& store, const int* kinds);
-    virtual int RebuildCombosWithout(CComboStore& store, const int* kinds, int suit, int trumpSuit, int level);
+    virtual int RebuildCombosWithout(CComboStore& store, const int* kinds, int suit, int trumpSuit,
+                                     int level);
 
     int CheckThrowByCombos(const int* throwKinds, const int (*hands)[KIND_VECTOR_SIZE], int chair, int suit,
                            int trumpSuit, int level);
@@ -186,7 +215,8 @@ protected:
     bool HandBeatsKinds(const int* hand, const int* kinds, int suit, int trumpSuit, int level);
     // The host's check of a chair's play against the current trick; the two levels differ in the
     // repeated-entry test and in whether a throw needs OPT_THROW.
-    int ValidateAsHost(int chair, const int* play, int count, int* out, bool distinctEntries, bool throwNeedsOption);
+    int ValidateAsHost(int chair, const int* play, int count, int* out, bool distinctEntries,
+                       bool throwNeedsOption);
 
     int m_recordParamC;
     int m_recordParamD;
