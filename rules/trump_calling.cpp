@@ -31,6 +31,26 @@ int CallSuitOf(int card) {
     return IsRedFiveOrJoker(card) ? kNoTrump : CardSuit(card);
 }
 
+// The other copy of a card of the double deck.
+int OtherCopy(int card) {
+    if (card >= 104) return card < 106 ? card + 2 : card - 2;
+    return card % 26 < 13 ? card + 13 : card - 13;
+}
+
+// The suit a shown call names: a red "5" with a level card calls that card's suit.
+int ShownCallSuit(const TRUMP_CALL_REQUEST& call) {
+    if (call.count == 3 && IsCardCode(call.secondCard)) return CardSuit(call.secondCard);
+    return CallSuitOf(call.card);
+}
+
+// What the client writes into the request's suit: the card's suit, except that a red "5" names
+// the suit of the second card it is shown with (4 when alone).
+bool IsSentCallSuit(const TRUMP_CALL_REQUEST& call) {
+    if (call.suit == ShownCallSuit(call)) return true;
+    bool redFive = IsRedFiveOrJoker(call.card) && CardSuit(call.card) != kSuitJokers;
+    return redFive && IsCardCode(call.secondCard) && call.suit == CardSuit(call.secondCard);
+}
+
 }  // namespace
 
 // ---- the card level: teams by banker and the auction ----
@@ -87,12 +107,21 @@ int CCardRules::AddResultRounds(const HAND_RESULT* result) {
 
 bool CTrumpRules::HoldsShownCards(const TRUMP_CALL_REQUEST& call) {
     int chair = call.head.chairNo;
-    if (!IsValidChair(chair) || call.count < 1 || call.count > std::min(m_deckCount, 2)) return false;
+    if (!IsValidChair(chair) || call.count < 1 || call.count > 3) return false;
     if (!IsCardCode(call.card) || call.face != GetFace(call.card) || !IsCardInHand(chair, call.card))
         return false;
     if (call.count == 1) return true;
-    return IsCardCode(call.secondCard) && call.secondCard != call.card &&
-           GetCardKind(call.secondCard) == GetCardKind(call.card) && IsCardInHand(chair, call.secondCard);
+    if (call.count == 3) {
+        // The heart "5" shown with a level card calls the level card's suit.
+        int extra = call.secondCard;
+        return call.card == kHeartFive && IsCardCode(extra) && GetSuit(extra) < kSuitJokers &&
+               GetFace(extra) == m_trumpLevel && IsCardInHand(chair, extra);
+    }
+    if (m_deckCount < 2) return false;
+    // A pair: the client may name the second copy or leave it out (-1).
+    int second = call.secondCard == -1 ? OtherCopy(call.card) : call.secondCard;
+    return IsCardCode(second) && second != call.card && GetCardKind(second) == GetCardKind(call.card) &&
+           IsCardInHand(chair, second);
 }
 
 void CTrumpRules::StoreBestCall(const TRUMP_CALL_REQUEST& call) {
@@ -310,7 +339,7 @@ int CMavoRules::RecordTrumpCall(const TRUMP_CALL_REQUEST* call, int confirm) {
         return 1;
     }
     if (!(m_status & (TS_CALLING | TS_COUNTER_CALL))) return 0;
-    if (!HoldsShownCards(*call) || call->suit != CallSuitOf(call->card)) return 0;
+    if (!HoldsShownCards(*call) || !IsSentCallSuit(*call)) return 0;
 
     int trumpSuit = m_trumpSuit, level = m_trumpLevel;
     int bestCard = -1, bestCount = 0, bestChair = -1;
@@ -331,7 +360,10 @@ int CMavoRules::RecordTrumpCall(const TRUMP_CALL_REQUEST* call, int confirm) {
     if (!CanCallTrump(call->card, call->count, chair, bestCard, bestCount, bestChair, m_buryingChair,
                       trumpSuit, level))
         return 0;
-    StoreBestCall(*call);
+    // The record keeps the suit the call names, whichever way the client wrote it.
+    TRUMP_CALL_REQUEST stored = *call;
+    stored.suit = ShownCallSuit(*call);
+    StoreBestCall(stored);
     return 1;
 }
 

@@ -208,7 +208,15 @@ TEST_F(HostCallTest, RecordTrumpCallChecksWhatThePeerSent) {
         {"first bout: the small jokers", 1, CALLING, Call(1, SMALL_JOKER, 4, 1, 2, SMALL_JOKER_B), 0, 0},
         {"first bout: the diamond fives", 1, CALLING, Call(2, D5b, 4, 4, 2, D5), 0, 0},
         {"a later bout: the heart fives", 2, CALLING, Call(1, H5, 4, 4, 2, H5b), 0, 1},
-        {"the heart fives named by their own suit", 2, CALLING, Call(1, H5, 2, 4, 2, H5b), 0, 0},
+        // The client names a red "5" shown with a second card by that card's suit.
+        {"the heart fives named by their own suit", 2, CALLING, Call(1, H5, 2, 4, 2, H5b), 0, 1},
+        {"the heart fives named by another suit", 2, CALLING, Call(1, H5, 1, 4, 2, H5b), 0, 0},
+        {"a pair sent without its second copy", 2, CALLING, Call(1, C7, 1, L7, 2), 0, 1},
+        {"a pair sent without its second copy, not held", 2, CALLING, Call(1, H7, 2, L7, 2), 0, 0},
+        {"the heart five with a level card", 2, CALLING, Call(1, H5, 1, 4, 3, C7), 0, 1},
+        {"the heart five with a card of no level", 2, CALLING, Call(1, H5, 0, 4, 3, D8), 0, 0},
+        {"the heart five with another chair's level card", 2, CALLING, Call(1, H5, 3, 4, 3, S7), 0, 0},
+        {"a level card with a level card", 2, CALLING, Call(1, C7, 1, L7, 3, H7), 0, 0},
         {"outside the calling phases", 2, TS_PLAYING | TS_TRICKS, Call(1, H7, 2, L7, 1), 0, 0},
         {"in the bury phase", 2, TS_PLAYING | TS_BURYING, Call(1, H7, 2, L7, 1), 0, 0},
     };
@@ -224,10 +232,38 @@ TEST_F(HostCallTest, RecordTrumpCallChecksWhatThePeerSent) {
             const CALL_RECORD* stored = rules.GetCall(c.call.head.chairNo);
             EXPECT_EQ(stored->card, c.call.card);
             EXPECT_EQ(stored->count, c.call.count);
-            EXPECT_EQ(stored->secondCard, c.call.count == 2 ? c.call.secondCard : -1);
+            EXPECT_EQ(stored->secondCard, c.call.count >= 2 ? c.call.secondCard : -1);
         } else {
             EXPECT_EQ(rules.GetBestCaller(), -1);
         }
+    }
+}
+
+TEST_F(HostCallTest, TheRecordKeepsTheSuitTheCallNames) {
+    struct Case {
+        const char* description;
+        TRUMP_CALL_REQUEST call;
+        int suit;
+    } cases[] = {
+        {"the heart fives as the client sends them", Call(1, H5, 2, 4, 2, H5b), 4},
+        {"the heart fives with the suit of none", Call(1, H5, 4, 4, 2, H5b), 4},
+        {"the heart five with the club 7", Call(1, H5, 1, 4, 3, C7), 1},
+        {"the club 7s", Call(1, C7, 1, L7, 2), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        CTestMavoRules rules;
+        Deal(rules);
+        rules.SetBout(2);
+        rules.SetStatusWord(CALLING);
+        ASSERT_EQ(rules.RecordTrumpCall(&c.call, 0), 1);
+        EXPECT_EQ(rules.GetCall(1)->suit, c.suit);
+        for (int chair = 0; chair < 4; ++chair) {
+            TRUMP_CALL_REQUEST pass = Pass(chair);
+            rules.RecordTrumpCall(&pass, 0);
+        }
+        ASSERT_EQ(rules.FixBankerAndTrump(), 1);
+        EXPECT_EQ(rules.GetTrumpSuit(), c.suit);
     }
 }
 
