@@ -293,10 +293,13 @@ int CMavoRules::SettleLevels(HAND_RESULT* result, int /*hand*/, int* attackersWi
     int bankerBonus = 2 * m_capturedFives[0] + m_capturedFives[1];
     int attackerBonus = 2 * m_capturedFives[2] + m_capturedFives[3];
 
+    // A side completes a round once, however many of its chairs pass "A": count per chair and
+    // keep the most.
+    int chairRounds[MAX_CHAIRS] = {};
     // The bank defended on "A" completes a round and starts the banker again from "2".
     if (!attackersWon && IsValidChair(m_banker) && m_levels[m_banker] == m_topLevel) {
         m_levels[m_banker] = m_startLevel;
-        ++*rounds;
+        chairRounds[m_banker] = 1;
     }
 
     // Climbs, and for each side the first chair that stopped on "A" with steps to spare.
@@ -310,7 +313,7 @@ int CMavoRules::SettleLevels(HAND_RESULT* result, int /*hand*/, int* attackersWi
         int start = m_levels[c];
         if (attackersWon && start == m_topLevel) continue;  // attackers who win on "A" only take the bank
         int uncounted = 0;
-        RaiseLevel(c, steps, winner ? rounds : &uncounted);
+        RaiseLevel(c, steps, winner ? &chairRounds[c] : &uncounted);
         if (start != m_topLevel && m_levels[c] == m_topLevel) {
             int skipped = start == m_startLevel ? 2 : (start == m_startLevel + 2 ? 1 : 0);
             int beyond = start + skipped + steps - m_topLevel;
@@ -324,6 +327,7 @@ int CMavoRules::SettleLevels(HAND_RESULT* result, int /*hand*/, int* attackersWi
         int take = overflow[bankerSide ? 1 : 0];
         if (take > 0) LowerLevel(c, take, nullptr);
     }
+    *rounds = *std::max_element(chairRounds, chairRounds + MAX_CHAIRS);
     result->bankerLevelsLost = overflow[1];
     result->attackerLevelsLost = overflow[0];
 

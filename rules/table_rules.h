@@ -173,6 +173,7 @@ public:
     int GetStake() const { return m_stake; }
     int GetStartFlags() const { return m_startFlags; }
     int GetEndReason() const { return m_endReason; }
+    int GetTrickPoints(int chair) const { return chair >= 0 && chair < MAX_CHAIRS ? m_trickPoints[chair] : 0; }
     int GetChairState(int chair) const { return chair >= 0 && chair < MAX_CHAIRS ? m_chairState[chair] : 0; }
     int GetChairCounter(int chair) const {
         return chair >= 0 && chair < MAX_CHAIRS ? m_chairCounter[chair] : 0;
