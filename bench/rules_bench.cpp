@@ -5,7 +5,9 @@
 
 #include <algorithm>
 
+#include "peers/table/table_host.h"
 #include "rules/mavo_rules.h"
+#include "rules/rules_random.h"
 
 namespace {
 
@@ -58,5 +60,27 @@ void BM_PickFollowCards25(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PickFollowCards25);
+
+}  // namespace
+
+namespace {
+
+// Whole hands of four automatic players (deal, calls, bury, counter-calls, 25 tricks with every
+// play validated, the result), one table on one core; items per second = hands per second.
+void BM_SimulatedHand(benchmark::State& state) {
+    CSeededRulesRandom random(7);
+    IRulesRandom* previous = SetRulesRandom(&random);
+    CTableHost host(1);
+    host.SeatPlayers();
+    for (auto _ : state) {
+        if (!host.PlayHand() || !host.NextBout()) {
+            state.SkipWithError(host.Error().c_str());
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+    SetRulesRandom(previous);
+}
+BENCHMARK(BM_SimulatedHand)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
