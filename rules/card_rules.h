@@ -30,6 +30,10 @@ public:
     int Reset(int full) override;
     int BeginHand() override;
     int NewBout(HAND_RESULT* result, int hand) override;
+    int GetTableInfoSize() override;
+    int FillTableInfo(int chair, BYTE* out, int outSize, int skipHand) override;
+    int GetResultSize() override;
+    int FillResult(BYTE* out, int outSize, int hand) override;
     int AddResultRounds(const HAND_RESULT* result) override;
 
     // Virtual operations in the chain's slot order.

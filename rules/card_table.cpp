@@ -15,6 +15,7 @@ constexpr int kStatusAbsent = -999999;
 // ---- the deal ----
 
 int CCardRules::BeginHand() {
+    DropKeptResult();
     // A give-up counts for one hand.
     for (int chair = 0; chair < MAX_CHAIRS; ++chair) m_chairState[chair] &= ~CHAIR_PASSED;
     m_cardTable.RemoveAll();
@@ -325,6 +326,7 @@ int CCardRules::IsEqualMasked(int a, int b, int mask) {
 // ---- the game level's hand: the test deal of the server settings file ----
 
 int CMavoRules::BeginHand() {
+    DropKeptResult();
     ReadTimeLimits();
     std::memset(m_capturedFives, 0, sizeof(m_capturedFives));
     // The calls of the last hand are over; a give-up counts for one hand.

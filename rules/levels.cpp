@@ -67,7 +67,7 @@ int CTableRules::NewBout(HAND_RESULT* result, int /*hand*/) {
     if (!result) return 0;
     m_banker = GetNextBanker(result);
     OnNewBout();
-    m_roundCount += std::max(0, result->roundsCompleted);
+    // The hand's completed rounds already went into the round count when its result was filled.
     m_resultFlags = result->resultFlags;
     Reset(0);
     return 1;

@@ -26,6 +26,12 @@ public:
     int Reset(int full) override;
     int ResetMatch() override;
     int BeginHand() override;
+    int GetSnapshotSize() override;
+    int FillSnapshot(int chair, BYTE* out, int outSize, int skipHand) override;
+    int GetHandStartSize() override;
+    int FillHandStart(int chair, BYTE* out, int outSize, int skipHand) override;
+    int GetResultSize() override;
+    int FillResult(BYTE* out, int outSize, int hand) override;
     int AssignTeams() override;
     int IsSameTeam(int chairA, int chairB) override;
     int CountRound() override;
@@ -118,6 +124,12 @@ public:
     int GetOtherPlaySeconds() const { return m_otherPlaySeconds; }
     int GetBuryingChair() const { return m_buryingChair; }
     int GetMatchWord() const { return m_matchWord; }
+    // Set by the host: the next FillHandStart first takes one off the bout counter.
+    void SetOneShotBoutFlag(int flag) { m_roundFlags[1] = flag; }
+    int GetScoreHistory(int chair, int bout) const {
+        return chair >= 0 && chair < 4 && bout >= 0 && bout < 100 ? m_scoreHistory[chair][bout] : 0;
+    }
+    int GetHistoryTotal(int chair) const { return chair >= 0 && chair < 4 ? m_historyTotals[chair] : 0; }
 
 protected:
     void ResetGameState(int full);
@@ -130,7 +142,7 @@ protected:
     int m_fivesWon[MAX_CHAIRS][2];   // {heart fives, diamond fives}
     int m_fivesLost[MAX_CHAIRS][2];  // {heart fives, diamond fives}
     int m_leastBout;
-    int m_roundFlags[3];
+    int m_roundFlags[3];  // [0] a round of levels completed, [1] the host's one-shot bout flag
     int m_failedThrows[4];
     int m_scoreHistory[4][100];
     int m_historyTotals[4];

@@ -50,11 +50,6 @@ const char* const kPlaceholderNames[MAX_CHAIRS + 1] = {
     "游戏玩家【己】", "游戏玩家【庚】", "游戏玩家【辛】", "游戏玩家【-】",
 };
 
-int SaturatedProduct(int64_t a, int64_t b) {
-    int64_t v = a * b;
-    return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
-}
-
 // Milliseconds since a tick, wrap-safe.
 DWORD MsSince(DWORD tick) {
     return GetTickCount() - tick;
@@ -179,7 +174,7 @@ void CTableRules::ClearChairState(int chair) {
     m_resultB[chair] = 0;
     m_resultC[chair] = 0;
     m_chairScores[chair] = 0;
-    m_savedChairScores[chair] = 0;
+    m_savedChairs[chair] = SAVED_CHAIR{};
     m_team[chair] = -1;
 }
 
@@ -283,6 +278,12 @@ int CTableRules::SetChairWord(int chair, int word) {
 int CTableRules::SetChairFlags(int chair, int word) {
     if (!IsValidChair(chair)) return 0;
     m_chairFlags[chair] = word;
+    return 1;
+}
+
+int CTableRules::SetChairFactor(int chair, int factor) {
+    if (!IsValidChair(chair)) return 0;
+    m_chairFactor[chair] = factor;
     return 1;
 }
 
@@ -449,6 +450,7 @@ int CTableRules::ChooseBanker() {
 }
 
 int CTableRules::BeginHand() {
+    DropKeptResult();
     m_banker = ChooseBanker();
     return 1;
 }
@@ -482,38 +484,6 @@ int CTableRules::GetPlayTime(int* seconds, int* minutes) {
     int cap = m_startParams[9] > 0 ? m_startParams[9] : kPlayTimeCapDefault;
     int measured = ElapsedSince(m_gameStartTick, seconds, minutes, cap);
     return measured && m_boutCount <= 10 ? 1 : 0;
-}
-
-// ---- scores the start needs (settlement builds on these) ----
-
-int CTableRules::CalcBaseScore(int value) {
-    if (value > 0) return value;
-    int scores[MAX_CHAIRS] = {};
-    for (int chair = 0; chair < m_chairCount; ++chair)
-        scores[chair] = m_chairUser[chair] ? m_chairUser[chair]->m_score : 0;
-    return BaseByMinScore(scores, m_chairCount, m_scoreUnit);
-}
-
-int CTableRules::CalcStake(int value) {
-    int holdings[MAX_CHAIRS] = {};
-    int lowest = INT_MAX;
-    for (int chair = 0; chair < m_chairCount; ++chair) {
-        holdings[chair] = m_chairUser[chair] ? m_chairUser[chair]->m_holding : 0;
-        lowest = std::min(lowest, holdings[chair]);
-    }
-    int base = AllHaveBit2(m_userFlags, m_chairCount) ? 0 : m_stakeBase;
-    int stake = SaturatedProduct(value, StakeFactor(holdings, base, m_chairCount));
-    int mode = m_startParams[6], cap = m_startParams[8];
-    if ((mode == 0 || mode == 1) && cap) return std::min(stake, cap);
-    if (mode >= 7 && mode <= 9 && cap && lowest >= cap) return cap;
-    return stake;
-}
-
-int CTableRules::SaveChairScores() {
-    if (!HasChairFlag8000000()) return 0;
-    for (int chair = 0; chair < m_chairCount; ++chair)
-        if (m_chairUser[chair]) m_savedChairScores[chair] = m_chairUser[chair]->m_score;
-    return 1;
 }
 
 // ---- the start of a game ----
@@ -676,15 +646,7 @@ int CTableRules::FillPlaceholderRecordsEx(int chair, int valueA, int valueB, BYT
         std::memcpy(out + at, &entry, sizeof(entry));
         at += PLAYER_ENTRY_SIZE;
     }
-    return at + FillSnapshot(chair, out + at, outSize - at);
-}
-
-int CTableRules::GetSnapshotSize() {
-    return 0;
-}
-
-int CTableRules::FillSnapshot(int /*chair*/, BYTE* /*out*/, int /*outSize*/) {
-    return 0;
+    return at + FillSnapshot(chair, out + at, outSize - at, 0);
 }
 
 // ---- the trump and game levels' parts of the start and of time-outs ----

@@ -102,7 +102,7 @@ void CTableRules::ResetTableState(int full) {
     m_endReason = 0;
     Fill(m_trickPoints, 0);
     Fill(m_chairScores, 0);
-    Fill(m_savedChairScores, 0);
+    std::memset(m_savedChairs, 0, sizeof(m_savedChairs));
     delete[] m_savedResult;
     m_savedResult = nullptr;
     EnterCriticalSection(&m_valueLock);

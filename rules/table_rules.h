@@ -23,9 +23,44 @@ constexpr int START_ERR_SCORE_HIGH = -10200;
 constexpr int START_ERR_PLAYER_GAMES = -10300;
 constexpr int START_ERR_TABLE_GAMES = -10400;
 
+// Positions of the start parameters of CTableRules::StartGame that settlement reads.
+constexpr int SP_STAKE_INPUT = 0;
+constexpr int SP_FEE_RATE = 2;  // fee per 100 in mode 6
+constexpr int SP_LOSS_CAP = 3;
+constexpr int SP_LOSS_SHARE = 4;  // percent
+constexpr int SP_MAX_VALUE = 5;
+constexpr int SP_GAME_MODE = 6;
+constexpr int SP_FIXED_FEE = 7;  // fixed fee (mode 1) or tax (mode 7)
+constexpr int SP_STAKE_CAP = 8;
+constexpr int SP_TAX_RATE = 15;  // per 10000
+constexpr int SP_TAX_THRESHOLD = 16;
+
 constexpr int PLACEHOLDER_RECORD_SIZE = 32;
 constexpr int PLAYER_ENTRY_SIZE = 136;
 constexpr int ROUND_ID_SIZE = 32;
+
+// Packed settlement records: ints per result row, per user-list row, and the settle header.
+constexpr int RESULT_ROW_INTS = 29;
+constexpr int USER_LIST_HEADER_INTS = 5;
+constexpr int USER_LIST_ROW_INTS = 13;
+constexpr int SETTLE_HEADER_INTS = 5;
+constexpr int LOSS_RELIEF_BANDS = 4;
+
+// A chair's user as it was when the game started, kept when the host flags a chair 0x8000000.
+struct SAVED_CHAIR {
+    int userId;
+    int flags;
+    int seedA;
+    int seedB;
+    int visitor;
+    int score;
+    int holding;
+    int scoreLevel;
+    int spare;
+    int gamesPlayed;
+    int reserved[7];
+};
+static_assert(sizeof(SAVED_CHAIR) == 17 * sizeof(int));
 
 class CTableRules {
 public:
@@ -60,10 +95,24 @@ public:
     virtual int StartGame(int* outChair, const int (&params)[START_PARAM_COUNT]);
     // The next bout from a filled result: next banker, rounds and flags, then a partial reset.
     virtual int NewBout(HAND_RESULT* result, int hand);
+    // The record packers zero-fill out first and never write past outSize; they return the bytes
+    // written, 0 when out is too small.
+    virtual int GetTableStatusSize();
+    virtual int FillTableStatus(BYTE* out, int outSize);
     virtual int SetChairReady(int chair);
+    virtual int GetTableInfoSize();
+    // The chair's view of the whole engine; with skipHand set the chair's own hand is left out.
+    virtual int FillTableInfo(int chair, BYTE* out, int outSize, int skipHand);
     virtual int GetSnapshotSize();
-    // Writes the chair's view of the table into out (outSize bytes); returns the bytes written.
-    virtual int FillSnapshot(int chair, BYTE* out, int outSize);
+    // The chair's view of the table; with skipHand set the chair's own hand is left out.
+    virtual int FillSnapshot(int chair, BYTE* out, int outSize, int skipHand);
+    virtual int GetHandStartSize();
+    // Returns the cards written to the chair's hand, or skipHand when it is set (hand left out).
+    virtual int FillHandStart(int chair, BYTE* out, int outSize, int skipHand);
+    virtual int GetResultSize();
+    // The hand's result. The first call after the hand's end settles the hand and keeps the record;
+    // every later call copies the kept record until the next BeginHand, NewBout or Reset.
+    virtual int FillResult(BYTE* out, int outSize, int hand);
     virtual int GetContinueFlag(const HAND_RESULT* result);
     virtual int GetRoundOverFlag(const HAND_RESULT* result);
     virtual int CanEndMatch();
@@ -104,16 +153,50 @@ public:
     virtual int SetEndReasonTwo();
     virtual int CalcBaseScore(int value);
     virtual int CalcStake(int value);
+    // Settlement. Per-chair arrays have MAX_CHAIRS entries, of which the table's chairs are used.
+    virtual int GetScoreLevel(int score);
+    virtual int CalcChairLevels(const int* scores, const int* results, int* levels);
+    virtual int GetBaseByMinScore();
+    virtual int GetStakeFactor(int base);
+    // Titles of the levels after the hand, cut to their field; titles may be null (none).
+    virtual int FillResultNames(HAND_RESULT* result, int hand, const CLevelTitleMap* titles);
+    virtual int FillResultStake(HAND_RESULT* result);
+    virtual int SumValues(const int* values);
+    // Losers lose no more than their cover; winners give up the uncovered part. Returns the new sum.
+    virtual int ApplyDeficits(const int* holdings, int* results);
+    // Moves each chair's fee out of its result; returns the fee total.
+    virtual int CalcFee(const int* holdings, int* results, int* fees);
+    // rest := holdings less each chair's tax; returns the tax total.
+    virtual int CalcTax(const int* holdings, int* rest, int* taxes);
+    virtual int GetFeeCap();
+    // A settlement that would create money is void: both arrays zeroed, 0 returned.
+    virtual int CheckSettlement(int* results, int* fees, int amount);
+    virtual int ApplyResultToUsers(const HAND_RESULT* result);
+    virtual int ClearResultChanges(HAND_RESULT* result);
+    // One row of RESULT_ROW_INTS ints per chair with a user; returns the rows written.
+    virtual int BuildResultRows(const HAND_RESULT* result, int hand, BYTE* out, int outSize);
     virtual int GetPlayTime(int* seconds, int* minutes);
     virtual int CalcChairScores(HAND_RESULT* result, int hand, int* scores, int* holdings);  // 8 each
+    virtual int RunLossRelief(HAND_RESULT* result);
+    virtual int AccumulateResults(HAND_RESULT* result);
+    virtual int FillChairScores(HAND_RESULT* result);
     virtual int SaveChairScores();
+    virtual int SaveChairScore(int chair);
     virtual int MustKeepPlaying(int rounds);
     virtual int IsChairStampRecent(int chair, int seconds);
     virtual int GetTimedOutChair(int chair, int seconds);
     virtual int ChairPairScore(int chairA, int chairB, int amount);
     virtual int NegateScore(int amount);
+    // The (negative) loss of units stakes the chair can bear; *share gets the part passed on.
+    virtual int CapChairLoss(int chair, int units, int* share);
+    // The chair's part of an amount the from-chair shares among the chairs outside its team.
+    virtual int SplitAmount(int chair, int fromChair, int amount);
+    // The chair count and one USER_LIST_ROW_INTS row per chair; returns the bytes written, 0 when
+    // out is too small or a chair's state word lacks bit 0x1.
+    virtual int BuildUserList(BYTE* out, int outSize, const CLevelTitleMap* titles);
     virtual int HasUserFlagAny();
     virtual int IsNoDepositMode();
+    virtual int IsOverMaxValue(const HAND_RESULT* result);
     virtual int HasUserFlag400();
     virtual int HasUserFlag80000();
     virtual int HasUserFlag200();
@@ -123,9 +206,26 @@ public:
     virtual int HasChairFlag1Bool();
     virtual int IsBeforeFirstBout();
     virtual int ReservedC();
+    // FillResult, then the users' changes applied (or, with clearChanges, dropped), the titles and
+    // the stake value; the finished record is kept for later FillResult calls. 0 before the hand's end.
+    virtual int SettleAndApply(HAND_RESULT* result, int hand, const CLevelTitleMap* titles, int clearChanges);
+    // A SETTLE_HEADER_INTS header followed by the result rows; returns the bytes written.
+    virtual int FillSettleHeader(const HAND_RESULT* result, int hand, int value, BYTE* out, int outSize);
+    virtual int AddToUserTotals(const BYTE* rows, int rowCount);
+    // Settles the kept result again from a header and rows as FillSettleHeader writes them.
+    virtual int ResettleStored(const BYTE* list, int listSize, int clearChanges,
+                               const CLevelTitleMap* titles);
     virtual int GetUserValue(int userId);
     virtual int IsStartedWithin(int seconds);
     virtual int CountSeatedUsers();
+    // Loss relief is switched off; the operations below are what it would apply.
+    virtual int IsLossReliefOn();
+    virtual int ApplyLossRelief(HAND_RESULT* result);
+    virtual int CalcLossRelief(int loss);
+    // The chance in percent and LOSS_RELIEF_BANDS bands (percent of draws) with their shares.
+    virtual int GetLossReliefTable(int* chance, int* bands, int* shares);
+    // Per chair the user id and relief amount of the chairs relieved; 1 when any was.
+    virtual int GetLossReliefList(int* userIds, int* amounts);
     virtual int GetStatusConstant();
     virtual int GetPlaceholderSize();
     // "游戏玩家" and the chair's sign; the text is GBK and lives as long as the program.
@@ -148,6 +248,8 @@ public:
     // Host-set words of a chair.
     int SetChairWord(int chair, int word);
     int SetChairFlags(int chair, int word);
+    // The chair's multiplier of base score and stake in settlement.
+    int SetChairFactor(int chair, int factor);
 
     void SetLockedValue(int value);
 
@@ -202,6 +304,16 @@ protected:
     // Hands the ownership on when the owner is no longer at the table.
     void KeepOwner();
     void ClearChairState(int chair);
+    // A hand's result is settled once and kept; these build, keep, copy and drop it.
+    void FillResultHeader(HAND_RESULT& result);
+    void SettleTablePart(HAND_RESULT& result, int hand);
+    // Copies GetResultSize() bytes of the kept record to out; 0 when none is kept.
+    int CopyKeptResult(BYTE* out);
+    // Keeps the record once the hand has ended and copies GetResultSize() bytes of it to out.
+    int FinishResult(const HAND_RESULT& result, BYTE* out);
+    // Zero-fills out; whether it holds size bytes.
+    static bool PrepareRecord(BYTE* out, int outSize, int size);
+    void DropKeptResult();
 
     // Parameters.
     int m_tableNo;
@@ -253,8 +365,8 @@ protected:
 
     int m_trickPoints[MAX_CHAIRS];
     int m_chairScores[MAX_CHAIRS];
-    int m_savedChairScores[MAX_CHAIRS];
-    int* m_savedResult;  // pending saved-result buffer, owned
+    SAVED_CHAIR m_savedChairs[MAX_CHAIRS];
+    HAND_RESULT* m_savedResult;  // the hand's settled result, owned; null until it is settled
 
     unsigned char* m_placeholders;  // placeholder player table, owned
     int m_placeholderSize;

@@ -19,6 +19,7 @@ public:
     int m_gamesPlayed = 0;
     int m_seedA = 0;  // two values the shuffle seed is taken from
     int m_seedB = 0;
+    int m_playMinutes = 0;  // grown by CTableRules::AddToUserTotals after each settled hand
 };
 
 // The host side's user: one that can be marked inactive (a player who left mid-game).

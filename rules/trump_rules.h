@@ -34,6 +34,10 @@ public:
     int Reset(int full) override;
     int StartGame(int* outChair, const int (&params)[START_PARAM_COUNT]) override;
     int NewBout(HAND_RESULT* result, int hand) override;
+    int GetTableInfoSize() override;
+    int FillTableInfo(int chair, BYTE* out, int outSize, int skipHand) override;
+    int GetResultSize() override;
+    int FillResult(BYTE* out, int outSize, int hand) override;
     int GetContinueFlag(const HAND_RESULT* result) override;
     int GetRoundOverFlag(const HAND_RESULT* result) override;
     int CanEndMatch() override;
@@ -185,6 +189,8 @@ public:
 
 protected:
     void ResetTrumpState(int full);
+    // The attackers' points, the bottom, the level settlement and the next banker of a result.
+    void SettleTrumpPart(HAND_RESULT& result, int hand);
     // Whether a shown call is what the chair may show: a valid chair, 1 or 2 cards (a second one of
     // the same kind), all held by the chair, and the record's face matching the card.
     bool HoldsShownCards(const TRUMP_CALL_REQUEST& call);

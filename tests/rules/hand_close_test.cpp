@@ -261,7 +261,9 @@ TEST(Levels, SettlementWithOverflowAndRounds) {
         EXPECT_EQ(table.GetChairLevel(3), c.attackerAfter);
         EXPECT_EQ(result.bankerLevelsLost, c.bankerLost);
         EXPECT_EQ(result.attackerLevelsLost, c.attackerLost);
-        if (c.rounds) EXPECT_EQ(table.GetBoutCount(), 0);
+        if (c.rounds) {
+            EXPECT_EQ(table.GetBoutCount(), 0);
+        }
     }
 }
 
@@ -325,6 +327,24 @@ TEST(Match, ContinueAndEndRules) {
     EXPECT_EQ(table.CanEndMatch(), 0);             // playing
     table.SetStatusWord(0);
     EXPECT_EQ(table.MustKeepPlaying(0), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Match, ACompletedRoundCountsOnceIntoTheMatch) {
+    PlayTable table({std::vector<int>{}, {}, {}, {}});
+    HAND_RESULT result{};
+    result.roundsCompleted = 1;
+    result.nextBanker = 2;
+    int before = table.GetRoundCount();
+    // The host's order: the result is filled (which counts the round), then the next bout starts.
+    table.AddResultRounds(&result);
+    ASSERT_EQ(table.NewBout(&result, 0), 1);
+    EXPECT_EQ(table.GetRoundCount(), before + 1);
+    EXPECT_EQ(table.GetBanker(), 2);
+    EXPECT_EQ(table.GetTrumpSuit(), 3);
 }
 
 }  // namespace

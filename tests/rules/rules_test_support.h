@@ -88,6 +88,15 @@ public:
         m_trumpSuit = suit;
         m_trumpLevel = level;
     }
+    // Settlement state.
+    void SetEndReasonWord(int reason) { m_endReason = reason; }
+    void SetChairTrickPoints(int chair, int points) { m_trickPoints[chair] = points; }
+    void SetStartParam(int index, int value) { m_startParams[index] = value; }
+    void SetStakeAndBase(int stake, int base) {
+        m_stake = stake;
+        m_baseScore = base;
+    }
+    void SetOptionWord(int options) { m_options = options; }
 
     // Lays the deck out in this order and deals it from the first chair at the start index.
     void DealDeck(const std::vector<int>& order, int firstChair, int startIndex = 0) {
