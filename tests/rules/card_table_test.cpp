@@ -315,23 +315,9 @@ TEST(CardKinds, CountsAndFirstsOverTheLongAndTheShortRange) {
 
 namespace fs = std::filesystem;
 
-class TestDealTest : public testing::Test {
+class TestDealTest : public rules_test::ModuleFolderTest {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/mavo-deal-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_folder = pattern;
-        SetModuleFolderOverride((m_folder + "/").c_str());
-    }
-    void TearDown() override {
-        SetModuleFolderOverride(nullptr);
-        fs::remove_all(m_folder);
-    }
-    void WriteIni(const std::string& text) {
-        std::ofstream(m_folder + "/MaVoSvr.ini", std::ios::binary) << text;
-        fs::last_write_time(m_folder + "/MaVoSvr.ini",
-                            fs::file_time_type::clock::now() + std::chrono::seconds(++m_bump));
-    }
+    void WriteIni(const std::string& text) { WriteFile("MaVoSvr.ini", text); }
     std::string Value(const char* key) {
         char value[1024];
         GetPrivateProfileString("StartDeal", key, "", value, sizeof(value),
@@ -343,8 +329,6 @@ protected:
         for (int card : cards) text += (text.empty() ? "" : "|") + std::to_string(card);
         return text;
     }
-    std::string m_folder;
-    int m_bump = 0;
 };
 
 TEST_F(TestDealTest, AnEmptyBottomShufflesAndWritesTheDealBack) {

@@ -14,39 +14,13 @@
 #include "platform/base/path.h"
 #include "platform/base/profile.h"
 #include "rules/mavo_rules.h"
+#include "tests/rules/rules_test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Points the executable's folder at a fresh temporary folder for the test's settings files.
-class ModuleFolderTest : public testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/mavo-rules-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_folder = pattern;
-        SetModuleFolderOverride((m_folder + "/").c_str());
-    }
-    void TearDown() override {
-        SetModuleFolderOverride(nullptr);
-        fs::remove_all(m_folder);
-    }
-    void WriteFile(const std::string& name, const std::string& text) {
-        std::ofstream(m_folder + "/" + name, std::ios::binary) << text;
-        // Another write within the same clock tick must still be seen.
-        fs::last_write_time(m_folder + "/" + name,
-                            fs::file_time_type::clock::now() + std::chrono::seconds(++m_bump));
-    }
-    std::string ReadFile(const std::string& name) {
-        std::ifstream in(m_folder + "/" + name, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    std::string m_folder;
-    int m_bump = 0;
-};
+using rules_test::ModuleFolderTest;
 
 using ServerSettingsTest = ModuleFolderTest;
 

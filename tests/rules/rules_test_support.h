@@ -3,11 +3,17 @@
 // vectors, and an engine whose hands, bout and levels a test can lay out.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
+#include "platform/base/path.h"
 #include "rules/mavo_rules.h"
 
 namespace rules_test {
@@ -142,6 +148,36 @@ public:
         for (int chair = 0; chair < kChairs; ++chair)
             SeatUser(chair, std::make_unique<CHostUser>(101 + chair, score, holding));
     }
+};
+
+// Points the executable's folder at a fresh temporary folder for a test's settings files.
+class ModuleFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/mavo-rules-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_folder = pattern;
+        SetModuleFolderOverride((m_folder + "/").c_str());
+    }
+    void TearDown() override {
+        SetModuleFolderOverride(nullptr);
+        std::filesystem::remove_all(m_folder);
+    }
+    void WriteFile(const std::string& name, const std::string& text) {
+        std::ofstream(m_folder + "/" + name, std::ios::binary) << text;
+        // Another write within the same clock tick must still be seen.
+        std::filesystem::last_write_time(
+            m_folder + "/" + name,
+            std::filesystem::file_time_type::clock::now() + std::chrono::seconds(++m_bump));
+    }
+    std::string ReadFile(const std::string& name) {
+        std::ifstream in(m_folder + "/" + name, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    std::string m_folder;
+    int m_bump = 0;
 };
 
 }  // namespace rules_test
