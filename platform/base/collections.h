@@ -134,6 +134,7 @@ private:
     std::vector<TYPE> m_data;
 };
 
+class CByteArray : public CArray<BYTE, BYTE> {};
 class CDWordArray : public CArray<DWORD, DWORD> {};
 class CPtrArray : public CArray<void*, void*> {};
 
