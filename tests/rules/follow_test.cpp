@@ -66,6 +66,7 @@ public:
         m_leadSuit = GetPlaySuit(FirstCard(m_playCards[0], PLAY_LIST_SIZE), m_trumpSuit, m_trumpLevel);
     }
     void NewTrick() { m_trickPosition = 0; }
+    const int (*KindRows() const)[KIND_VECTOR_SIZE] { return m_chairKinds; }
     int Validate(int chair, const Cards& play, int* forced = nullptr) {
         Cards list = play;
         list.resize(PLAY_LIST_SIZE, -1);
@@ -457,6 +458,41 @@ TEST_F(RandomTables, EveryHintAndAutomaticPlayIsLegal) {
     }
     EXPECT_GT(checkedFollows, 2000);
     EXPECT_GT(fiveTenKingLeads, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Outside validation the game's forced play is the throw's own component that holds its lowest kind.
+TEST(Throw, ForcedPlayByComponentUnderTheStandardOptions) {
+    struct Case {
+        const char* what;
+        Cards throwCards, forced;
+    } cases[] = {
+        {"the single is the lowest", {C("CA"), C2("CA"), C("C9")}, {C("C9")}},
+        {"the pair holds the lowest kind", {C("CA"), C("CK"), C2("CK")}, {C("CK"), C2("CK")}},
+        {"a tractor holds it",
+         {C("CA"), C("C9"), C2("C9"), C("C10"), C2("C10")},
+         {C("C9"), C2("C9"), C("C10"), C2("C10")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TrickTable rules;
+        rules.Trump(3, 1);
+        rules.Hands({c.throwCards, {C("H4")}, {C("H6")}, {C("H8")}});
+        Cards list = c.throwCards;
+        list.resize(PLAY_LIST_SIZE, -1);
+        int out[PLAY_LIST_SIZE];
+        ASSERT_EQ(rules.CheckThrowCards(list.data(), 0, rules.KindRows(), 1, out, 3, 1), 1);
+        Cards got;
+        for (int card : out)
+            if (card >= 0) got.push_back(card);
+        std::sort(got.begin(), got.end());
+        Cards want = c.forced;
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(got, want);
+    }
 }
 
 }  // namespace
