@@ -1,0 +1,126 @@
+// Every resource the program plays or shows exists, is well formed, and is what the generator makes.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/image.h"
+#include "platform/res/resource.h"
+#include "platform/sound/audio_sink.h"
+#include "platform/sound/sound.h"
+#include "tests/platform/gdi/canvas.h"
+
+namespace {
+
+std::vector<int> SoundIds() {
+    std::vector<int> ids;
+    for (int id = 2000; id <= 2018; ++id) ids.push_back(id);
+    for (int id = 29000; id <= 29015; ++id) ids.push_back(id);
+    return ids;
+}
+
+const int kStockIcons[] = {32513, 32514, 32515, 32516};  // hand, question, exclamation, asterisk
+
+std::string Bytes(HMODULE module, HRSRC resource) {
+    const char* data = static_cast<const char*>(LockResource(LoadResource(module, resource)));
+    return data ? std::string(data, SizeofResource(module, resource)) : std::string();
+}
+
+TEST(Manifest, EverySoundIdIsAWaveOfItsOwn) {
+    std::set<std::string> distinct;
+    for (int id : SoundIds()) {
+        HRSRC resource = FindResource(nullptr, MAKEINTRESOURCE(static_cast<WORD>(id)), "sound");
+        ASSERT_NE(resource, nullptr) << id;
+        std::string bytes = Bytes(nullptr, resource);
+        PcmClip clip;
+        ASSERT_TRUE(ParseWave(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &clip)) << id;
+        EXPECT_GE(clip.DurationMs(), 15) << id;
+        EXPECT_LE(clip.DurationMs(), 1000) << id;
+        ASSERT_EQ(clip.bitsPerSample, 16) << id;
+        int peak = 0;
+        for (size_t i = 0; i + 1 < clip.samples.size(); i += 2)
+            peak =
+                std::max(peak, std::abs(static_cast<int16_t>(clip.samples[i] | (clip.samples[i + 1] << 8))));
+        EXPECT_GT(peak, 8000) << id << " is silent";
+        distinct.insert(bytes);
+    }
+    EXPECT_EQ(distinct.size(), SoundIds().size());
+}
+
+class CountingSink : public AudioSink {
+public:
+    bool Start(const PcmClip&) override {
+        ++starts;
+        return true;
+    }
+    void Stop() override {}
+    bool IsPlaying() override { return false; }
+    int starts = 0;
+};
+
+TEST(Manifest, SoundResourcesPlayFromMemory) {
+    auto sink = std::make_shared<CountingSink>();
+    SetAudioSink(sink);
+    for (int id : SoundIds()) {
+        HRSRC resource = FindResource(nullptr, MAKEINTRESOURCE(static_cast<WORD>(id)), "sound");
+        LPCSTR wave = static_cast<LPCSTR>(LockResource(LoadResource(nullptr, resource)));
+        EXPECT_TRUE(sndPlaySound(wave, SND_ASYNC | SND_NODEFAULT | SND_MEMORY | SND_NOSTOP)) << id;
+    }
+    EXPECT_EQ(sink->starts, static_cast<int>(SoundIds().size()));
+    SetAudioSink(std::make_shared<CountingSink>());
+}
+
+TEST(Manifest, StockIconsAreOpaqueInsideAndClearAtTheCorners) {
+    HMODULE system = GetModuleHandle("system");
+    ASSERT_NE(system, nullptr);
+    for (int id : kStockIcons) {
+        HRSRC resource = FindResource(system, MAKEINTRESOURCE(static_cast<WORD>(id)), "PNG");
+        ASSERT_NE(resource, nullptr) << id;
+        CxImage icon;
+        ASSERT_TRUE(icon.LoadResource(resource, CXIMAGE_FORMAT_PNG, system)) << id;
+        EXPECT_EQ(icon.GetWidth(), 32u);
+        EXPECT_EQ(icon.GetHeight(), 32u);
+        Canvas white(32, 32, RGB(255, 255, 255)), black(32, 32, RGB(0, 0, 0));
+        icon.Draw(white.Dc());
+        icon.Draw(black.Dc());
+        EXPECT_EQ(white.At(0, 0), RGB(255, 255, 255)) << id;
+        EXPECT_EQ(black.At(0, 0), RGB(0, 0, 0)) << id;
+        EXPECT_EQ(white.At(16, 20), black.At(16, 20)) << id;
+        EXPECT_GT(32 * 32 - white.Count(RGB(255, 255, 255)), 300) << id;
+    }
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(Manifest, TheGeneratorMakesTheSameBytesOnEveryRun) {
+    std::string pattern = std::filesystem::temp_directory_path().string() + "/res_gen_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    std::string folder = pattern;
+    ASSERT_EQ(std::system(("\"" RES_GEN "\" \"" + folder + "\"").c_str()), 0);
+    HMODULE system = GetModuleHandle("system");
+    for (int id : SoundIds()) {
+        std::string made = ReadFile(folder + "/sound/" + std::to_string(id) + ".wav");
+        ASSERT_FALSE(made.empty()) << id;
+        EXPECT_EQ(made,
+                  Bytes(nullptr, FindResource(nullptr, MAKEINTRESOURCE(static_cast<WORD>(id)), "sound")))
+            << id;
+    }
+    for (int id : kStockIcons) {
+        std::string made = ReadFile(folder + "/icon/" + std::to_string(id) + ".png");
+        EXPECT_EQ(made, Bytes(system, FindResource(system, MAKEINTRESOURCE(static_cast<WORD>(id)), "PNG")))
+            << id;
+    }
+    EXPECT_EQ(ReadFile(folder + "/program.txt"), ReadFile(RES_GENERATED "/program.txt"));
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
