@@ -1,0 +1,85 @@
+// mavo_server: the local game server. Prints "listening <port>" once it accepts connections, then
+// reads control lines from standard input and prints their answers and its events, one per line. It
+// ends at the end of its input or on "quit".
+//
+//   mavo_server [--host 127.0.0.1] [--port 0] [--greeting TEXT] [--key HEX32] [--plain] [--quiet]
+//
+// --quiet prints the answers only, no event lines (for play and measurements).
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <mutex>
+#include <string>
+
+#include "peers/server/server_peer.h"
+
+namespace {
+
+std::mutex g_out;
+
+void Print(const std::string& line) {
+    std::lock_guard<std::mutex> guard(g_out);
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+bool ParseKey(const char* hex, std::vector<BYTE>* key) {
+    size_t n = std::strlen(hex);
+    if (n != 32) return false;
+    key->clear();
+    for (size_t i = 0; i < n; i += 2) {
+        char pair[3] = {hex[i], hex[i + 1], 0};
+        char* end = nullptr;
+        long value = std::strtol(pair, &end, 16);
+        if (*end) return false;
+        key->push_back(static_cast<BYTE>(value));
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    SERVER_OPTIONS options;
+    bool quiet = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        bool more = i + 1 < argc;
+        if (arg == "--host" && more) {
+            options.host = argv[++i];
+        } else if (arg == "--port" && more) {
+            options.port = std::atoi(argv[++i]);
+        } else if (arg == "--greeting" && more) {
+            options.greeting = argv[++i];
+        } else if (arg == "--key" && more) {
+            if (!ParseKey(argv[++i], &options.key)) {
+                std::fprintf(stderr, "mavo_server: --key takes 32 hex digits\n");
+                return 2;
+            }
+        } else if (arg == "--plain") {
+            options.cipherMode = 0;
+        } else if (arg == "--quiet") {
+            quiet = true;
+        } else {
+            std::fprintf(stderr,
+                         "usage: mavo_server [--host H] [--port P] [--greeting T] [--key HEX32] [--plain] "
+                         "[--quiet]\n");
+            return 2;
+        }
+    }
+    CServerPeer server(options, quiet ? CServerPeer::EventSink() : CServerPeer::EventSink(Print));
+    if (!server.Start()) {
+        std::fprintf(stderr, "mavo_server: cannot listen on %s:%d\n", options.host.c_str(), options.port);
+        return 1;
+    }
+    Print("listening " + std::to_string(server.Port()));
+    for (std::string line; std::getline(std::cin, line);) {
+        if (line == "quit") break;
+        if (line.empty()) continue;
+        Print(server.Command(line));
+    }
+    server.Stop();
+    return 0;
+}

@@ -1,0 +1,88 @@
+// The project's own game server, first cut: it listens on a loopback port, takes the greeting, reads
+// the client's framed, checked and enciphered messages, answers requests as its rules say, pushes
+// notifications, can send hostile frames, and reports everything it received as event lines.
+//
+// Control lines (Command), each answered "ok <word>" or "error <why>":
+//   rule <request id|*> [code=N] [echo|silent|size=N|data=HEX] [delay=MS] [times=K]
+//       how to answer a request that waits (default for all: code 10 with the request's data echoed)
+//   clear                           forget every rule
+//   push <id> [size=N|data=HEX] [crc=0] [split=K]   a notification; split writes K bytes at a time
+//   hostile <kind> [value]          badcrc | badcrc-then-push | length L | kind K | fraglen | zeroid |
+//   reply-ahead |
+//                                   oversize | reset
+//   close                           ends the newest session gracefully
+// Event lines: "session N", "greeting ok|bad", "packet kind=.. seq=.. id=.. index=.. last=.. wants=..
+// length=..", "request id=.. msg=.. wants=.. len=.. crc=..", "bad-frame <why>", "closed N".
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "net/game_defaults.h"
+#include "net/packet_codec.h"
+#include "platform/base/types.h"
+
+struct SERVER_OPTIONS {
+    std::string host = "127.0.0.1";
+    // 0: a free port chosen by the system (see CServerPeer::Port).
+    int port = 0;
+    std::string greeting = GREETING_TEXT;
+    std::vector<BYTE> key{kDefaultPayloadKey, kDefaultPayloadKey + kPayloadKeyBytes};
+    int cipherMode = CODEC_AES;
+    int maxFragment = 4000;
+};
+
+class CServerPeer {
+public:
+    using EventSink = std::function<void(const std::string&)>;
+
+    CServerPeer(SERVER_OPTIONS options, EventSink sink);
+    ~CServerPeer();
+    CServerPeer(const CServerPeer&) = delete;
+    CServerPeer& operator=(const CServerPeer&) = delete;
+
+    // Binds, listens and starts accepting. False when the address cannot be had.
+    bool Start();
+    int Port() const { return m_port; }
+    std::string Command(const std::string& line);
+    // Stops accepting and ends every session.
+    void Stop();
+
+    struct Rule {
+        bool any = true;
+        DWORD requestId = 0;
+        DWORD code = 10;
+        enum class Data { Echo, Fixed, Silent } data = Data::Echo;
+        std::vector<BYTE> bytes;
+        int delayMs = 0;
+        int times = -1;
+    };
+    class Session;
+
+private:
+    void AcceptLoop();
+    std::shared_ptr<Session> Newest();
+    bool FindRule(DWORD requestId, Rule* rule);
+    void Emit(const std::string& line);
+    // Formats only when someone listens.
+    void EmitF(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    SERVER_OPTIONS m_options;
+    EventSink m_sink;
+    std::mutex m_sinkLock;
+    int m_listenFd = -1;
+    int m_port = 0;
+    std::thread m_acceptThread;
+    std::atomic<bool> m_stopping{false};
+    std::mutex m_lock;
+    std::vector<std::shared_ptr<Session>> m_sessions;
+    std::vector<Rule> m_rules;
+    int m_nextSession = 0;
+
+    friend class Session;
+};
