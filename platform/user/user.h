@@ -11,12 +11,12 @@
 #pragma once
 
 #include "platform/base/types.h"
+#include "platform/gdi/geometry.h"
+#include "platform/res/resource.h"
 #include "platform/user/kernel.h"
 
 struct HWND__;
 using HWND = HWND__*;
-struct HINSTANCE__;
-using HINSTANCE = HINSTANCE__*;
 struct HMENU__;
 using HMENU = HMENU__*;
 struct HICON__;
@@ -27,18 +27,6 @@ struct HBRUSH__;
 using HBRUSH = HBRUSH__*;
 using ATOM = WORD;
 using DWORD_PTR = UINT_PTR;
-
-struct POINT {
-    LONG x;
-    LONG y;
-};
-
-struct RECT {
-    LONG left;
-    LONG top;
-    LONG right;
-    LONG bottom;
-};
 
 struct MSG {
     HWND hwnd;
@@ -100,13 +88,6 @@ inline constexpr int GWL_EXSTYLE = -20;
 inline constexpr int GWLP_WNDPROC = -4;
 inline constexpr int GWLP_USERDATA = -21;
 
-// An integer resource id passed where a name is expected, as the system's code does.
-inline LPCSTR MAKEINTRESOURCE(WORD id) {
-    return reinterpret_cast<LPCSTR>(static_cast<UINT_PTR>(id));
-}
-inline bool IS_INTRESOURCE(LPCSTR name) {
-    return (reinterpret_cast<UINT_PTR>(name) >> 16) == 0;
-}
 inline const LPCSTR IDC_ARROW = MAKEINTRESOURCE(32512);
 
 struct WNDCLASS {
