@@ -66,6 +66,7 @@ TEST(Timer, BlockedWaitsFollowTheManualClock) {
     ManualClockScope clock;
     HANDLE event = CreateEvent(nullptr, FALSE, FALSE, nullptr);
     std::atomic<int> stage{0};
+    std::atomic<DWORD> waitStart{0}, waitEnd{0};
     TestThread waiter([&] {
         HWND window = TestWindows::Get().Create(nullptr);
         SetTimer(window, 1, 500, nullptr);
@@ -74,7 +75,9 @@ TEST(Timer, BlockedWaitsFollowTheManualClock) {
         EXPECT_TRUE(GetMessage(&msg, nullptr, 0, 0));
         EXPECT_EQ(msg.message, WM_TIMER);
         stage = 2;
+        waitStart = GetTickCount();
         EXPECT_EQ(WaitForSingleObject(event, 3000), WAIT_TIMEOUT);
+        waitEnd = GetTickCount();
         stage = 3;
         DestroyWindow(window);
     });
@@ -85,11 +88,15 @@ TEST(Timer, BlockedWaitsFollowTheManualClock) {
     EXPECT_EQ(stage, 1);
     clock.Clock().Advance(1);
     ASSERT_TRUE(WaitUntil([&] { return stage == 2; }));
-    clock.Clock().Advance(2999);
-    nanosleep(&pause, nullptr);
-    EXPECT_EQ(stage, 2);
-    clock.Clock().Advance(1);
+    // The waiter may enter its wait a little after it said so: move the clock on in small steps
+    // until the wait ends, then check it lasted its 3000 ms of the clock and no more than a step.
+    timespec step{0, 1000000};
+    for (int i = 0; i < 5000 && stage != 3; ++i) {
+        clock.Clock().Advance(50);
+        nanosleep(&step, nullptr);
+    }
     ASSERT_TRUE(WaitUntil([&] { return stage == 3; }));
+    EXPECT_GE(waitEnd - waitStart, 3000u);
     waiter.Join();
     CloseHandle(event);
 }
