@@ -57,6 +57,7 @@ TEST(Event, WaitForMultipleObjectsAnyAndAll) {
 
 TEST(Thread, HandleSignalsAtTheEndWithTheExitCodeAndIdsAreDistinct) {
     static std::atomic<DWORD> seenId{0};
+    seenId = 0;  // a repeated run must not see the last run's thread
     HANDLE go = CreateEvent(nullptr, TRUE, FALSE, nullptr);
     static HANDLE s_go;
     s_go = go;
