@@ -14,6 +14,19 @@ int Saturate(int64_t v) {
     return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
 }
 
+// The faces "3" and "5" (levels start + 1 and start + 3) are never held.
+int NextHeldLevel(int level, int start) {
+    int next = level + 1;
+    if (next == start + 1 || next == start + 3) ++next;
+    return next;
+}
+
+int PreviousHeldLevel(int level, int start) {
+    int previous = level - 1;
+    if (previous == start + 1 || previous == start + 3) --previous;
+    return std::max(previous, start);
+}
+
 }  // namespace
 
 // ---- table level ----
@@ -138,6 +151,10 @@ int CTrumpRules::FinishLevel(int /*oldLevel*/, int newLevel) {
 }
 
 int CTrumpRules::RaiseLevel(int chair, int steps, int* rounds) {
+    return ClimbLevel(chair, steps, rounds, false);
+}
+
+int CTrumpRules::ClimbLevel(int chair, int steps, int* rounds, bool skipUnheld) {
     if (chair < 0 || chair >= MAX_CHAIRS) return 0;
     int old = m_levels[chair], level = old;
     for (int i = 0; i < steps; ++i) {
@@ -145,9 +162,11 @@ int CTrumpRules::RaiseLevel(int chair, int steps, int* rounds) {
             level = m_startLevel;
             if (rounds) ++*rounds;
             if (m_options & OPT_ROUND_RESET) break;
-        } else {
-            ++level;
+            continue;
         }
+        level = skipUnheld ? NextHeldLevel(level, m_startLevel) : level + 1;
+        // At the game level a climb never passes "A": it stops on it.
+        if (IsTopLevel(level)) break;
     }
     m_levels[chair] = FinishLevel(old, level);
     return m_levels[chair];
@@ -210,46 +229,12 @@ int CTrumpRules::MustKeepPlaying(int rounds) {
 
 // ---- game level ----
 
-namespace {
-
-// The faces "3" and "5" (levels start + 1 and start + 3) are never held.
-int NextHeldLevel(int level, int start) {
-    int next = level + 1;
-    if (next == start + 1 || next == start + 3) ++next;
-    return next;
-}
-
-int PreviousHeldLevel(int level, int start) {
-    int previous = level - 1;
-    if (previous == start + 1 || previous == start + 3) --previous;
-    return std::max(previous, start);
-}
-
-}  // namespace
-
 int CMavoRules::IsTopLevel(int level) {
     return level == m_topLevel;
 }
 
 int CMavoRules::RaiseLevel(int chair, int steps, int* rounds) {
-    if (chair < 0 || chair >= MAX_CHAIRS) return 0;
-    int old = m_levels[chair], level = old;
-    for (int i = 0; i < steps; ++i) {
-        if (level >= m_topLevel) {
-            level = m_startLevel;
-            if (rounds) ++*rounds;
-            if (m_options & OPT_ROUND_RESET) break;
-            continue;
-        }
-        level = NextHeldLevel(level, m_startLevel);
-        // A climb never passes "A": it stops on it.
-        if (level >= m_topLevel) {
-            level = m_topLevel;
-            break;
-        }
-    }
-    m_levels[chair] = FinishLevel(old, level);
-    return m_levels[chair];
+    return ClimbLevel(chair, steps, rounds, true);
 }
 
 int CMavoRules::LowerLevel(int chair, int steps, int* /*rounds*/) {

@@ -189,6 +189,9 @@ public:
 
 protected:
     void ResetTrumpState(int full);
+    // One chair's climb: a step from the top wraps to the start level and counts a round; the
+    // game level skips the faces never held and stops on the top level (IsTopLevel).
+    int ClimbLevel(int chair, int steps, int* rounds, bool skipUnheld);
     // The attackers' points, the bottom, the level settlement and the next banker of a result.
     void SettleTrumpPart(HAND_RESULT& result, int hand);
     // Whether a shown call is what the chair may show: a valid chair, 1 or 2 cards (a second one of
