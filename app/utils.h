@@ -8,9 +8,7 @@
 #include <vector>
 
 #include "platform/base/types.h"
-
-// 0x00BBGGRR, as the drawing functions take it.
-using COLORREF = DWORD;
+#include "platform/gdi/geometry.h"
 
 // Removes trailing and then leading blanks (character 32 only) in place and returns the text; a text
 // of blanks becomes empty. A null text is returned as is.
