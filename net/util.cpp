@@ -76,16 +76,19 @@ BOOL CByteBuffer::EnsureCapacity(int n) {
     return TRUE;
 }
 
+// Growing may move the block: bytes that lie in this buffer are copied out first.
+const void* CByteBuffer::StableSource(const void* source, int n, std::vector<BYTE>& own) const {
+    if (!PointsInto(source, m_begin, m_capacity)) return source;
+    own.assign(static_cast<const BYTE*>(source), static_cast<const BYTE*>(source) + n);
+    return own.data();
+}
+
 int CByteBuffer::Append(const void* source, int n) {
     if (n <= 0 || !source) return 0;
     int length = GetLength();
     if (n > kMaxCapacity - length) return 0;
-    // Growing may move the block: bytes of this buffer are copied out first.
     std::vector<BYTE> own;
-    if (PointsInto(source, m_begin, m_capacity)) {
-        own.assign(static_cast<const BYTE*>(source), static_cast<const BYTE*>(source) + n);
-        source = own.data();
-    }
+    source = StableSource(source, n, own);
     if (!Reserve(length + n)) return 0;
     std::memcpy(m_end, source, static_cast<size_t>(n));
     m_end += n;
@@ -97,10 +100,7 @@ int CByteBuffer::Prepend(const void* source, int n) {
     int length = GetLength();
     if (n > kMaxCapacity - length) return 0;
     std::vector<BYTE> own;
-    if (PointsInto(source, m_begin, m_capacity)) {
-        own.assign(static_cast<const BYTE*>(source), static_cast<const BYTE*>(source) + n);
-        source = own.data();
-    }
+    source = StableSource(source, n, own);
     if (!Reserve(length + n)) return 0;
     if (length > 0) std::memmove(m_begin + n, m_begin, static_cast<size_t>(length));
     std::memcpy(m_begin, source, static_cast<size_t>(n));

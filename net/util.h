@@ -3,6 +3,8 @@
 // and the Windows version.
 #pragma once
 
+#include <vector>
+
 #include "platform/base/types.h"
 #include "platform/base/version.h"
 
@@ -44,6 +46,9 @@ public:
     void Swap(CByteBuffer& other);
 
 private:
+    // The source itself, or a copy in own when it lies inside this buffer.
+    const void* StableSource(const void* source, int n, std::vector<BYTE>& own) const;
+
     BYTE* m_begin = nullptr;
     BYTE* m_end = nullptr;
     int m_capacity = 0;

@@ -342,13 +342,9 @@ int CCardRules::GetResultSize() {
 }
 
 int CCardRules::FillResult(BYTE* out, int outSize, int hand) {
-    if (!PrepareRecord(out, outSize, GetResultSize())) return 0;
-    if (m_savedResult) return CopyKeptResult(out);
-    HAND_RESULT result;
-    FillResultHeader(result);
-    // The completed rounds are the trump level's to fill; there are none to add here.
-    SettleTablePart(result, hand);
-    return FinishResult(result, out);
+    // The card level's part (the completed rounds) is the trump level's to fill; the record only
+    // grows to this level's size, which the table level takes from GetResultSize.
+    return CTableRules::FillResult(out, outSize, hand);
 }
 
 int CTrumpRules::GetResultSize() {
