@@ -1,0 +1,65 @@
+// The seam between the window manager and what shows its top-level windows on a screen.
+//
+// The window manager owns every window and draws each top-level window (with its children) into a
+// retained surface of its own. A display backend gets told about top-level windows and about the parts
+// of their surfaces that changed, and feeds the user's input back through the Display* functions below.
+// Without a backend windows work in memory only.
+//
+// The backend's calls come from the window's owner thread with no window-manager lock held; the backend
+// must not call back into the window manager from inside them except through the Display* functions,
+// which only queue work. Present must copy the pixels before it returns: the owner draws on.
+#pragma once
+
+#include <cairo.h>
+
+#include <string>
+
+#include "platform/user/user.h"
+
+struct DisplayWindowInfo {
+    HWND window = nullptr;
+    HWND owner = nullptr;  // the owner window of a popup or dialog, else null
+    RECT screenRect{};     // the whole window in screen coordinates
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    bool visible = false;
+    std::string titleUtf8;
+};
+
+class DisplayBackend {
+public:
+    virtual ~DisplayBackend() = default;
+
+    virtual void TopLevelCreated(const DisplayWindowInfo& info) = 0;
+    // Shown or hidden, moved or resized, retitled, restyled, raised.
+    virtual void TopLevelChanged(const DisplayWindowInfo& info) = 0;
+    virtual void TopLevelDestroyed(HWND window) = 0;
+    // `rect` (window coordinates, inside the surface) of the window's retained surface changed.
+    virtual void Present(HWND window, cairo_surface_t* surface, const RECT& rect) = 0;
+    // The cursor that the window under the pointer asked for (LoadCursor handle).
+    virtual void SetCursorShape(HCURSOR cursor) = 0;
+    // The pointer is captured by a window of this top-level window (null: released).
+    virtual void SetPointerGrab(HWND topLevel) = 0;
+    // Waits until everything presented so far is on the screen (tests and screenshots).
+    virtual void Flush() = 0;
+};
+
+// Installs the backend (null: none); the caller keeps it alive until it is replaced. Windows that
+// exist already are announced to a new backend.
+void SetDisplayBackend(DisplayBackend* backend);
+DisplayBackend* GetDisplayBackend();
+
+// From the backend, on any thread. Points are in the top-level window's own coordinates (its top-left
+// corner is 0, 0, not its client area). The window manager turns them into messages for the window
+// under the point (or the capture window), posted to that window's thread.
+void DisplayMouseEvent(HWND topLevel, UINT message, POINT point, WPARAM keyState);
+void DisplayMouseLeave(HWND topLevel);
+// WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP with a virtual-key code, to the focus window.
+void DisplayKeyEvent(HWND topLevel, UINT message, UINT virtualKey, LPARAM keyData);
+// Typed or composed text in UTF-8, to the focus window as WM_CHAR messages of its GBK bytes.
+void DisplayTextInput(HWND topLevel, const char* utf8);
+// The user moved or resized the native window (screen coordinates of the whole window).
+void DisplayMoved(HWND topLevel, const RECT& screenRect);
+// The user asked to close the window (as the system menu's Close item).
+void DisplayCloseRequested(HWND topLevel);
+void DisplayActivated(HWND topLevel, bool active);
