@@ -3,7 +3,8 @@
 //
 //   res_gen OUTPUT_FOLDER
 //
-// program.txt lists the program's resources, system.txt the platform's stock icons.
+// program.txt lists the program's resources, system.txt the platform's stock icons; skin/skin1/ is the
+// default skin (skin.ini and its pictures), installed into the build folder's skins folder.
 #include <cairo.h>
 #include <sys/stat.h>
 
@@ -275,6 +276,245 @@ bool WriteIcon(const IconRecipe& icon, const std::string& path) {
     return ok;
 }
 
+// ---- The default skin: skin.ini and the pictures the panes ask the skin library for, drawn with
+// paths only. Opaque pictures; magenta (255, 0, 255) marks what the panes draw as transparent.
+
+struct SkinPicture {
+    const char* name;
+    int width;
+    int height;
+    void (*draw)(cairo_t*, int width, int height);
+};
+
+void FillAll(cairo_t* cr, uint32_t rgb) {
+    SetRgb(cr, rgb);
+    cairo_paint(cr);
+}
+
+void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, x + r, y + r, r, M_PI, 1.5 * M_PI);
+    cairo_close_path(cr);
+}
+
+void Badge(cairo_t* cr, int w, int h, uint32_t fill, uint32_t rim) {
+    FillAll(cr, 0xFF00FF);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    RoundedRect(cr, 0.5, 0.5, w - 1, h - 1, 5);
+    SetRgb(cr, fill);
+    cairo_fill_preserve(cr);
+    SetRgb(cr, rim);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+}
+
+// Playing for the player: a badge with a small gear.
+void DrawAutoPlayBadge(cairo_t* cr, int w, int h) {
+    Badge(cr, w, h, 0x2F6FB8, 0x163D6B);
+    SetRgb(cr, 0xFFFFFF);
+    double cx = w / 2.0, cy = h / 2.0;
+    for (int i = 0; i < 8; ++i) {
+        double a = i * M_PI / 4;
+        cairo_move_to(cr, cx + 4 * std::cos(a), cy + 4 * std::sin(a));
+        cairo_line_to(cr, cx + 7 * std::cos(a), cy + 7 * std::sin(a));
+    }
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    cairo_arc(cr, cx, cy, 4.5, 0, 2 * M_PI);
+    cairo_fill(cr);
+    SetRgb(cr, 0x2F6FB8);
+    Dot(cr, cx, cy, 2);
+}
+
+// Connection lost: a grey badge with a cut line.
+void DrawOfflineBadge(cairo_t* cr, int w, int h) {
+    Badge(cr, w, h, 0x7A7A7A, 0x3C3C3C);
+    SetRgb(cr, 0xFFFFFF);
+    cairo_set_line_width(cr, 2);
+    cairo_move_to(cr, 8, h / 2.0);
+    cairo_line_to(cr, w / 2.0 - 4, h / 2.0);
+    cairo_move_to(cr, w / 2.0 + 4, h / 2.0);
+    cairo_line_to(cr, w - 8, h / 2.0);
+    cairo_stroke(cr);
+    SetRgb(cr, 0xE04030);
+    cairo_move_to(cr, w / 2.0 - 3, 4);
+    cairo_line_to(cr, w / 2.0 + 3, h - 4);
+    cairo_stroke(cr);
+}
+
+// The banker's mark: a gold disc with a crown.
+void DrawBankerMark(cairo_t* cr, int w, int h) {
+    FillAll(cr, 0xFF00FF);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 1, 0, 2 * M_PI);
+    SetRgb(cr, 0xE8B923);
+    cairo_fill_preserve(cr);
+    SetRgb(cr, 0x8A6508);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    SetRgb(cr, 0xB0200E);
+    cairo_move_to(cr, 6, 16);
+    cairo_line_to(cr, 6, 8);
+    cairo_line_to(cr, 9, 12);
+    cairo_line_to(cr, 12, 6);
+    cairo_line_to(cr, 15, 12);
+    cairo_line_to(cr, 18, 8);
+    cairo_line_to(cr, 18, 16);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+}
+
+// Splitter bars: a raised bar across their short side, so they tile along the long one.
+void DrawSplitterVertical(cairo_t* cr, int w, int h) {
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, w, 0);
+    cairo_pattern_add_color_stop_rgb(p, 0, 0.55, 0.62, 0.50);
+    cairo_pattern_add_color_stop_rgb(p, 0.5, 0.80, 0.86, 0.74);
+    cairo_pattern_add_color_stop_rgb(p, 1, 0.40, 0.47, 0.36);
+    cairo_set_source(cr, p);
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+}
+
+void DrawSplitterHorizontal(cairo_t* cr, int w, int h) {
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
+    cairo_pattern_add_color_stop_rgb(p, 0, 0.55, 0.62, 0.50);
+    cairo_pattern_add_color_stop_rgb(p, 0.5, 0.80, 0.86, 0.74);
+    cairo_pattern_add_color_stop_rgb(p, 1, 0.40, 0.47, 0.36);
+    cairo_set_source(cr, p);
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+}
+
+// The operate bar's background: a tile of soft diagonal stripes.
+void DrawOperateBackground(cairo_t* cr, int w, int h) {
+    FillAll(cr, 0xD8E2CC);
+    SetRgb(cr, 0xCCD8BE);
+    cairo_set_line_width(cr, 3);
+    for (int x = -h; x < w + h; x += 8) {
+        cairo_move_to(cr, x, h);
+        cairo_line_to(cr, x + h, 0);
+    }
+    cairo_stroke(cr);
+}
+
+void DrawCorner(cairo_t* cr, int w, int h) {
+    FillAll(cr, 0xD8E2CC);
+    cairo_move_to(cr, 0, 0);
+    cairo_line_to(cr, w, 0);
+    cairo_line_to(cr, w, h);
+    cairo_close_path(cr);
+    SetRgb(cr, 0x6E8A58);
+    cairo_fill(cr);
+    SetRgb(cr, 0xF4F8EE);
+    Dot(cr, w - 4, 4, 1.6);
+}
+
+// The title of the round-result panel.
+void DrawResultTitle(cairo_t* cr, int w, int h) {
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
+    cairo_pattern_add_color_stop_rgb(p, 0, 0.85, 0.30, 0.16);
+    cairo_pattern_add_color_stop_rgb(p, 1, 0.55, 0.12, 0.06);
+    cairo_set_source(cr, p);
+    cairo_paint(cr);
+    cairo_pattern_destroy(p);
+    SetRgb(cr, 0xF3C64A);
+    cairo_set_line_width(cr, 2);
+    cairo_rectangle(cr, 3, 3, w - 6, h - 6);
+    cairo_stroke(cr);
+}
+
+void DrawCloseButton(cairo_t* cr, int w, int h) {
+    FillAll(cr, 0xFF00FF);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_rectangle(cr, 0, 0, w, h);
+    SetRgb(cr, 0xB03A2E);
+    cairo_fill(cr);
+    SetRgb(cr, 0xFFFFFF);
+    cairo_set_line_width(cr, 2);
+    cairo_move_to(cr, 4, 4);
+    cairo_line_to(cr, w - 4, h - 4);
+    cairo_move_to(cr, w - 4, 4);
+    cairo_line_to(cr, 4, h - 4);
+    cairo_stroke(cr);
+}
+
+// Green felt: a fixed noise over the table colour, so the tile looks woven and repeats exactly.
+void DrawTableCloth(cairo_t* cr, int w, int h) {
+    cairo_surface_t* target = cairo_get_target(cr);
+    cairo_surface_flush(target);
+    unsigned char* data = cairo_image_surface_get_data(target);
+    int stride = cairo_image_surface_get_stride(target);
+    uint32_t state = 0x5EED1234u;
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
+        for (int x = 0; x < w; ++x) {
+            state = state * 1664525u + 1013904223u;
+            int shade = static_cast<int>(state >> 28) - 8 + (((x + y) % 4 == 0) ? 6 : 0);
+            int g = std::clamp(100 + shade, 0, 255), r = std::clamp(18 + shade / 2, 0, 255),
+                b = std::clamp(30 + shade / 2, 0, 255);
+            row[x] = static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b);
+        }
+    }
+    cairo_surface_mark_dirty(target);
+}
+
+const SkinPicture kSkinPictures[] = {
+    {"tuoguanzhong", 48, 20, DrawAutoPlayBadge},
+    {"offline", 48, 20, DrawOfflineBadge},
+    {"zhuang", 24, 24, DrawBankerMark},
+    {"SplitterVerBK", 8, 64, DrawSplitterVertical},
+    {"SplitterHorBK", 64, 6, DrawSplitterHorizontal},
+    {"OperateBK", 64, 64, DrawOperateBackground},
+    {"CornerRightTop", 16, 16, DrawCorner},
+    {"jieguot", 240, 32, DrawResultTitle},
+    {"guanbi", 16, 16, DrawCloseButton},
+    {"TableCloth", 64, 64, DrawTableCloth},
+};
+
+bool WriteSkinPicture(const SkinPicture& picture, const std::string& path) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, picture.width, picture.height);
+    cairo_t* cr = cairo_create(surface);
+    picture.draw(cr, picture.width, picture.height);
+    cairo_destroy(cr);
+    bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    return ok;
+}
+
+// The default skin's settings, in GBK like every settings file of the program.
+std::string DefaultSkinIni() {
+    std::string ini =
+        "[SKIN]\r\nName=经典绿\r\n\r\n"
+        "[DLGBAR]\r\nAdvertLeft=3\r\nAdvertTop=3\r\nBTNWidth=0\r\nBTNHeight=0\r\nBTNTopOffset=0\r\n"
+        "BTNInterval=4\r\n\r\n"
+        "[BitmapResource]\r\nDlgBarBKLeftWidth=0\r\n";
+    for (const SkinPicture& picture : kSkinPictures)
+        ini += std::string(picture.name) + "=" + picture.name + ".png\r\n";
+    ini +=
+        "\r\n[FRAMECOLOR]\r\nLeftIn=0 0 0\r\nLeftOut=128 128 128\r\nRightIn=212 208 200\r\nRightOut=255 255 255\r\n"
+        "\r\n[SPLITTER]\r\nVerWidth=8\r\nHorHeight=6\r\n"
+        "\r\n[CommColors]\r\nTableColor=0 64 0\r\nWaitBarfg=46 70 26\r\nWaitBarbg=115 148 66\r\n"
+        "\r\n[SkinColors]\r\nColor0=216 226 204\r\nColor1=0 0 0\r\nColor2=110 138 88\r\nColor3=47 111 184\r\n";
+    return ini;
+}
+
+bool WriteFile(const std::string& path, const std::string& bytes);
+
+// Writes skin/skin1/ under the output folder.
+bool WriteDefaultSkin(const std::string& folder) {
+    std::string skin = folder + "/skin/skin1";
+    mkdir((folder + "/skin").c_str(), 0755);
+    mkdir(skin.c_str(), 0755);
+    for (const SkinPicture& picture : kSkinPictures)
+        if (!WriteSkinPicture(picture, skin + "/" + picture.name + ".png")) return false;
+    return WriteFile(skin + "/skin.ini", DefaultSkinIni());
+}
+
 bool WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
@@ -308,6 +548,10 @@ int main(int argc, char** argv) {
             return 1;
         }
         system += "PNG " + std::to_string(icon.id) + " " + name + "\n";
+    }
+    if (!WriteDefaultSkin(folder)) {
+        fprintf(stderr, "res_gen: cannot write the default skin\n");
+        return 1;
     }
     if (!WriteFile(folder + "/program.txt", program) || !WriteFile(folder + "/system.txt", system)) {
         fprintf(stderr, "res_gen: cannot write the manifests\n");
