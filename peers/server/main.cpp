@@ -2,7 +2,8 @@
 // reads control lines from standard input and prints their answers and its events, one per line. It
 // ends at the end of its input or on "quit".
 //
-//   mavo_server [--host 127.0.0.1] [--port 0] [--greeting TEXT] [--key HEX32] [--plain] [--quiet]
+//   mavo_server [--host 127.0.0.1] [--port 0] [--greeting TEXT] [--key HEX32] [--version 3.4] [--plain]
+//               [--quiet]
 //
 // --quiet prints the answers only, no event lines (for play and measurements).
 
@@ -58,14 +59,19 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "mavo_server: --key takes 32 hex digits\n");
                 return 2;
             }
+        } else if (arg == "--version" && more) {
+            if (std::sscanf(argv[++i], "%d.%d", &options.majorVersion, &options.minorVersion) != 2) {
+                std::fprintf(stderr, "mavo_server: --version takes MAJOR.MINOR\n");
+                return 2;
+            }
         } else if (arg == "--plain") {
             options.cipherMode = 0;
         } else if (arg == "--quiet") {
             quiet = true;
         } else {
             std::fprintf(stderr,
-                         "usage: mavo_server [--host H] [--port P] [--greeting T] [--key HEX32] [--plain] "
-                         "[--quiet]\n");
+                         "usage: mavo_server [--host H] [--port P] [--greeting T] [--key HEX32] [--version M.N] "
+                         "[--plain] [--quiet]\n");
             return 2;
         }
     }

@@ -117,6 +117,8 @@ public:
     DWORD NextMessageId() { return ++m_nextMessageId; }
     DWORD NextSequence() { return ++m_nextSequence; }
     DWORD LastRequestMessage() const { return m_lastRequestMessage; }
+    // The message id of the request a silent rule left waiting (0: none); taking it clears it.
+    DWORD TakePending() { return m_pending.exchange(0); }
     // Graceful (FIN) or reset (RST); the reader thread closes the descriptor.
     void End(bool reset);
     int Number() const { return m_number; }
@@ -135,6 +137,7 @@ private:
     std::atomic<DWORD> m_nextMessageId{0};
     std::atomic<DWORD> m_nextSequence{0};
     std::atomic<DWORD> m_lastRequestMessage{0};
+    std::atomic<DWORD> m_pending{0};
     std::atomic<bool> m_ended{false};
 };
 
@@ -239,8 +242,17 @@ void CServerPeer::Session::HandleMessage(const PACKET_HEADER& first, CByteBuffer
                    length, length ? Crc().Compute(data.data(), static_cast<int>(length)) : 0);
     if (!first.wantsReply) return;
     Rule rule;
-    m_server.FindRule(appId, &rule);
-    if (rule.data == Rule::Data::Silent) return;
+    if (!m_server.FindRule(appId, &rule) && appId == 201001) {
+        rule.data = Rule::Data::Fixed;
+        rule.bytes.assign(28, 0);
+        WriteLe32(rule.bytes.data(), static_cast<DWORD>(o.majorVersion));
+        WriteLe32(rule.bytes.data() + 4, static_cast<DWORD>(o.minorVersion));
+    }
+    if (rule.data == Rule::Data::Silent) {
+        m_pending = first.messageId;
+        m_server.EmitF("held msg=%u", first.messageId);
+        return;
+    }
     if (rule.delayMs > 0) usleep(static_cast<useconds_t>(rule.delayMs) * 1000);
     if (!SendMessage(MSG_KIND_REPLY, first.messageId, rule.code,
                      rule.data == Rule::Data::Echo ? data : rule.bytes))
@@ -262,6 +274,17 @@ void CServerPeer::Session::Run() {
     ok = ok && greeting.size() == expected.size() &&
          std::memcmp(greeting.data(), expected.data(), expected.size()) == 0;
     m_server.Emit(ok ? "greeting ok" : "greeting bad");
+    {
+        static const char kDigits[] = "0123456789abcdef";
+        std::string hex = "greeting-bytes ";
+        auto put = [&](BYTE b) {
+            hex.push_back(kDigits[b >> 4]);
+            hex.push_back(kDigits[b & 0xF]);
+        };
+        for (BYTE b : word) put(b);
+        for (size_t i = 0; i < greeting.size() && i < 64; ++i) put(greeting[i]);
+        m_server.Emit(hex);
+    }
 
     CByteBuffer fragments;
     PACKET_HEADER first{};
@@ -499,6 +522,17 @@ std::string CServerPeer::Command(const std::string& line) {
                                         static_cast<DWORD>(std::stoul(args[0])), data, crc, chunk)
                        ? "ok push"
                        : "error send";
+        }
+        if (word == "answer") {
+            std::vector<BYTE> data;
+            if (!payload(&data)) return "error bad data";
+            std::string text;
+            DWORD code = value("code", &text) ? static_cast<DWORD>(std::stoul(text)) : 10;
+            DWORD pending = session->TakePending();
+            if (!pending) return "error nothing waits";
+            if (!session->SendMessage(MSG_KIND_REPLY, pending, code, data)) return "error send";
+            EmitF("replied msg=%u code=%u", pending, code);
+            return "ok answer";
         }
         if (word == "close") {
             session->End(false);

@@ -11,8 +11,14 @@
 //   reply-ahead |
 //                                   oversize | reset
 //   close                           ends the newest session gracefully
-// Event lines: "session N", "greeting ok|bad", "packet kind=.. seq=.. id=.. index=.. last=.. wants=..
-// length=..", "request id=.. msg=.. wants=.. len=.. crc=..", "bad-frame <why>", "closed N".
+//   answer [code=N] [size=N|data=HEX]   replies to the newest session's request that a silent rule
+//                                   left waiting
+// Without a rule for it, the version check (201001) is answered with code 10 and 28 bytes: the
+// server's major and minor version (options) and zeros.
+// Event lines: "session N", "greeting ok|bad", "greeting-bytes <hex of the length word and up to 64
+// bytes>", "packet kind=.. seq=.. id=.. index=.. last=.. wants=.. length=..", "request id=.. msg=..
+// wants=.. len=.. crc=..", "held msg=N" (a silent rule keeps the request waiting), "replied msg=N
+// code=N", "bad-frame <why>", "closed N".
 #pragma once
 
 #include <atomic>
@@ -35,6 +41,9 @@ struct SERVER_OPTIONS {
     std::vector<BYTE> key{kDefaultPayloadKey, kDefaultPayloadKey + kPayloadKeyBytes};
     int cipherMode = CODEC_AES;
     int maxFragment = 4000;
+    // The version the version check is answered with.
+    int majorVersion = 3;
+    int minorVersion = 4;
 };
 
 class CServerPeer {
