@@ -1,0 +1,144 @@
+// mavo_lobby with a stand-in client, both real processes.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/base/profile.h"
+#include "tests/platform/ipc/child_process.h"
+
+namespace {
+
+const auto* const g_runtime = ::testing::AddGlobalTestEnvironment(new PrivateRuntimeDir);
+
+class LobbyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/mavo-lobby-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_base = pattern;
+    }
+    void TearDown() override {
+        unsetenv("MAVO_TEST_CLIENT_SCRIPT");
+        std::error_code ignored;
+        std::filesystem::remove_all(m_base, ignored);
+    }
+    std::vector<std::string> Args(std::vector<std::string> more) {
+        std::vector<std::string> args = {MAVO_LOBBY_PATH,  "--folder", m_base + "/lobby", "--config-home",
+                                         m_base + "/cfg", "--client", LOBBY_TEST_CLIENT_PATH};
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    }
+    std::string m_base;
+};
+
+TEST_F(LobbyTest, PreparesItsFolderAndLaunchesTheClientWithTheCommandLine) {
+    setenv("MAVO_TEST_CLIENT_SCRIPT", "", 1);
+    ChildProcess lobby(Args({"--game", "12", "--room", "3", "--user", "777", "--table", "4", "--chair", "2",
+                             "--title", "\xB2\xE2\xCA\xD4", "--options-a", "4", "--options-b", "64",
+                             "--no-snapshot"}));
+    std::string line;
+    ASSERT_TRUE(lobby.WaitLine("lobby ", &line));
+    std::string handle = line.substr(6);
+    ASSERT_TRUE(lobby.WaitLine("client: args ", &line));
+    EXPECT_EQ(line, "client: args game=12 server=127.0.0.1 room=3 lobby=" + handle +
+                        " user=777 table=4 chair=2 onlooker=0 relaunched=0 title=\xB2\xE2\xCA\xD4 port=21412 a=4 b=64");
+    ASSERT_TRUE(lobby.WaitLine("game-window ", &line));
+    EXPECT_EQ(line.substr(line.rfind(' ')), " 4") << "the table number";
+    ASSERT_TRUE(lobby.WaitLine("client: announced ", &line));
+    EXPECT_EQ(line, "client: announced 1 1");
+    ASSERT_TRUE(lobby.WaitLine("client-exited ", &line));
+    EXPECT_EQ(line, "client-exited 0");
+
+    std::string folder = m_base + "/lobby";
+    for (const char* sub : {"/VoruDiru.ini", "/Share/Image/portrait", "/Share/Image/face", "/Share/advert", "/users"})
+        EXPECT_TRUE(std::filesystem::exists(folder + sub)) << sub;
+    char exe[260] = "";
+    GetPrivateProfileString("SYSTEM", "ExePath", "", exe, sizeof exe, (m_base + "/cfg/qnvt.ini").c_str());
+    EXPECT_EQ(std::string(exe), folder + "/VoruDiru");
+    lobby.Write("quit");
+    EXPECT_TRUE(lobby.WaitLine("ok quit"));
+    ASSERT_TRUE(lobby.Wait());
+    EXPECT_EQ(lobby.Status(), 0);
+}
+
+TEST_F(LobbyTest, RecordsGoBothWays) {
+    setenv("MAVO_TEST_CLIENT_SCRIPT", "snapshot,sign,report,dropped", 1);
+    ChildProcess lobby(Args({"--user", "777", "--table", "4", "--chair", "2", "--sign", "feedc0de"}));
+    std::string line;
+    ASSERT_TRUE(lobby.WaitLine("lobby ", &line));
+    ASSERT_TRUE(lobby.WaitLine("client: snapshot ", &line));
+    EXPECT_EQ(line.rfind("client: snapshot accepted players=4 onlookers=0 ", 0), 0u) << line;
+    EXPECT_NE(line.find(" table=4 "), std::string::npos) << line;
+    ASSERT_TRUE(lobby.WaitLine("sign-request ", &line));
+    EXPECT_EQ(line.substr(line.rfind(' ')), " 20823") << "the request's reference";
+    ASSERT_TRUE(lobby.WaitLine("client: sign ", &line));
+    EXPECT_EQ(line, "client: sign user=777 text=feedc0de reference=20823");
+    ASSERT_TRUE(lobby.WaitLine("report 2 ", &line));
+    EXPECT_NE(line.find(" user=777 table=4 chair=2 major=3 minor=5 onlooker=0 dropped=0 game=12 room=3"),
+              std::string::npos)
+        << line;
+    ASSERT_TRUE(lobby.WaitLine("report 5 ", &line));
+    EXPECT_NE(line.find(" dropped=1000 "), std::string::npos) << line;
+    ASSERT_TRUE(lobby.WaitLine("client-exited ", &line));
+    EXPECT_EQ(line, "client-exited 0");
+    lobby.Write("quit");
+    ASSERT_TRUE(lobby.Wait());
+}
+
+TEST_F(LobbyTest, AnOnlookersSnapshotHoldsItAmongTheOnlookers) {
+    setenv("MAVO_TEST_CLIENT_SCRIPT", "snapshot", 1);
+    ChildProcess lobby(Args({"--onlooker", "1", "--chair", "1"}));
+    std::string line;
+    ASSERT_TRUE(lobby.WaitLine("client: snapshot ", &line));
+    EXPECT_EQ(line.rfind("client: snapshot accepted players=4 onlookers=1 ", 0), 0u) << line;
+    lobby.Write("quit");
+    ASSERT_TRUE(lobby.Wait());
+}
+
+TEST_F(LobbyTest, TheClientSeesTheLobbyVanish) {
+    setenv("MAVO_TEST_CLIENT_SCRIPT", "snapshot,watch", 1);
+    ChildProcess lobby(Args({}));
+    std::string line;
+    ASSERT_TRUE(lobby.WaitLine("client: snapshot accepted"));
+    lobby.Write("vanish");
+    ASSERT_TRUE(lobby.WaitLine("ok vanish"));
+    ASSERT_TRUE(lobby.WaitLine("client: lobby-gone", &line));
+    ASSERT_TRUE(lobby.WaitLine("client: bye"));
+    ASSERT_TRUE(lobby.Wait());
+}
+
+TEST_F(LobbyTest, FewerThanNineFieldsAreRefusedByTheClient) {
+    setenv("MAVO_TEST_CLIENT_SCRIPT", "", 1);
+    ChildProcess lobby(Args({"--fields", "8"}));
+    std::string line;
+    ASSERT_TRUE(lobby.WaitLine("launched ", &line));
+    EXPECT_EQ(std::count(line.begin(), line.end(), '|'), 7) << line;
+    ASSERT_TRUE(lobby.WaitLine("client: too-few-fields"));
+    ASSERT_TRUE(lobby.WaitLine("client-exited ", &line));
+    EXPECT_EQ(line, "client-exited 1");
+    lobby.Write("quit");
+    ASSERT_TRUE(lobby.Wait());
+}
+
+TEST_F(LobbyTest, ControlLinesAreAnswered) {
+    setenv("MAVO_TEST_CLIENT_SCRIPT", "", 1);
+    ChildProcess lobby({MAVO_LOBBY_PATH, "--folder", m_base + "/lobby", "--config-home", m_base + "/cfg"});
+    std::string line;
+    ASSERT_TRUE(lobby.WaitLine("lobby "));
+    lobby.Write("snapshot");
+    ASSERT_TRUE(lobby.WaitLine("error ", &line));
+    EXPECT_EQ(line, "error no client window");
+    lobby.Write("command-line");
+    ASSERT_TRUE(lobby.WaitLine("ok command-line ", &line));
+    EXPECT_EQ(std::count(line.begin(), line.end(), '|'), 14) << line;
+    lobby.Write("nonsense");
+    ASSERT_TRUE(lobby.WaitLine("error unknown command nonsense"));
+    lobby.CloseInput();
+    ASSERT_TRUE(lobby.Wait());
+    EXPECT_EQ(lobby.Status(), 0);
+}
+
+}  // namespace
