@@ -1,6 +1,7 @@
 // What the countdown message boxes decide, apart from their windows: the icon and Cancel state of a
 // style, one tick of the second counter, the layout that makes room for a long text, the keys that
-// press OK, and the address the link box opens. The boxes (countdown_box.h) apply these answers.
+// press OK, and the address the link box opens. The boxes (countdown_box.h) apply these answers on the
+// templates of res/dialogs.h.
 #pragma once
 
 #include <functional>
@@ -8,15 +9,7 @@
 
 #include "platform/base/types.h"
 #include "platform/gdi/geometry.h"
-
-// Dialog templates and controls of the boxes. 149 is 143 with OK as its default button.
-inline constexpr UINT IDD_COUNTDOWN_BOX = 143;
-inline constexpr UINT IDD_COUNTDOWN_BOX_OK_DEFAULT = 149;
-inline constexpr int IDC_COUNTDOWN_TEXT = 1010;
-inline constexpr int IDC_COUNTDOWN_SECONDS = 1011;
-inline constexpr int IDC_COUNTDOWN_ICON = 1012;
-inline constexpr int kCountdownOkId = 1;      // the OK button and the OK result
-inline constexpr int kCountdownCancelId = 2;  // the Cancel button and the Cancel result
+#include "res/dialogs.h"
 
 inline constexpr UINT_PTR kCountdownTimerId = 1;
 inline constexpr UINT kCountdownTickMs = 1000;
