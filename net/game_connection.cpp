@@ -211,6 +211,11 @@ BOOL CGameConnection::ConnectServer(const char* serverName, const char* host, in
                  kGreetingSetting, kSettingsFileName);
         return FALSE;
     }
+    // A port beyond 16 bits would wrap to some other port.
+    if (port <= 0 || port > 65535) {
+        WriteLog("Connection: the server port %d is not a port", port);
+        return FALSE;
+    }
     const BYTE* greetingBytes = reinterpret_cast<const BYTE*>(greeting);
     BOOL ok = FALSE;
     if (m_proxy.need) {
@@ -409,6 +414,10 @@ void CGameConnection::GetConnectFailureText(std::string& text, BOOL proxyFailed)
 
 SOCKET CGameConnection::OpenTunnel(const char* host, int port) {
     const PROXY_SETTINGS& p = m_proxy;
+    if (p.port <= 0 || p.port > 65535) {
+        WriteLog("Connection: the proxy port %d of the lobby's settings is not a port", p.port);
+        return INVALID_SOCKET;
+    }
     // An empty user name has nothing to authenticate with (and RFC 1929 has no empty name): offer none.
     const char* user = p.user[0] ? p.user : nullptr;
     if (!m_proxySocket.ConnectViaProxy(host, static_cast<UINT>(port), p.type, p.host, static_cast<UINT>(p.port),
