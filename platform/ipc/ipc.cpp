@@ -416,7 +416,10 @@ void ListenLoop(int listenFd, int wakeFd) {
 
 void RemoveOwnFilesAtExit() {
     Ipc& g = G();
-    // No lock: other threads may be stopped anywhere at exit; the files are all that must go.
+    // Another thread may hold the lock at exit, stopped anywhere: then the entries stay behind, and
+    // readers sweep them once this process is gone.
+    std::unique_lock<std::mutex> lock(g.lock, std::try_to_lock);
+    if (!lock.owns_lock()) return;
     for (auto& [handle, hwnd] : g.exposed) RemoveEntry(g.dir, handle);
     if (!g.socketPath.empty()) unlink(g.socketPath.c_str());
 }
@@ -483,6 +486,15 @@ BOOL HookIsWindow(HWND hwnd) {
                : FALSE;
 }
 
+// A local window that is exposed travels as its registry handle, so code that passes its own window
+// (a sender in WM_COPYDATA's wParam, an announcement) reaches the other side with a handle it can use.
+uint64_t Outgoing(uint64_t value) {
+    if (value >> 32 == 0) return value;
+    std::lock_guard<std::mutex> guard(G().lock);
+    auto it = G().byLocal.find(static_cast<uintptr_t>(value));
+    return it == G().byLocal.end() ? value : it->second;
+}
+
 bool LookUp(HWND hwnd, IpcEntry* entry) {
     std::string dir = Dir();
     if (dir.empty() || !ReadLiveEntry(dir, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(hwnd)), entry)) {
@@ -507,8 +519,8 @@ BOOL HookPostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, MSG_
     frame.sequence = G().nextSequence.fetch_add(1);
     frame.target = entry.handle;
     frame.message = message;
-    frame.wParam = static_cast<uint64_t>(wParam);
-    frame.lParam = static_cast<uint64_t>(lParam);
+    frame.wParam = Outgoing(static_cast<uint64_t>(wParam));
+    frame.lParam = Outgoing(static_cast<uint64_t>(lParam));
     std::vector<uint8_t> packet = EncodeIpcFrame(frame);
     // Posts never block: a peer that stopped reading fills its socket, and the post fails as on a full
     // queue.
@@ -558,7 +570,7 @@ LRESULT HookSendMessageTimeout(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     frame.kind = IpcKind::Send;
     frame.target = entry.handle;
     frame.message = message;
-    frame.wParam = static_cast<uint64_t>(wParam);
+    frame.wParam = Outgoing(static_cast<uint64_t>(wParam));
     if (message == WM_COPYDATA) {
         const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
         if (!data || data->cbData > kMaxIpcDataBytes || (data->cbData && !data->lpData)) {
@@ -569,7 +581,7 @@ LRESULT HookSendMessageTimeout(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         const uint8_t* bytes = static_cast<const uint8_t*>(data->lpData);
         if (data->cbData) frame.data.assign(bytes, bytes + data->cbData);
     } else {
-        frame.lParam = static_cast<uint64_t>(lParam);
+        frame.lParam = Outgoing(static_cast<uint64_t>(lParam));
     }
     auto call = std::make_shared<Call>();
     if (call->cancelFd < 0) {

@@ -6,7 +6,12 @@
 // Inbound messages run on the thread that owns the target window: posts go into its queue, sends wait
 // until the owner handles them. A send to another process waits as a send to another thread does: the
 // caller keeps handling sends aimed at its own windows (unless SMTO_BLOCK), so two processes sending to
-// each other do not deadlock, and its time-out runs on the platform clock.
+// each other do not deadlock, and its time-out runs on the platform clock. SMTO_BLOCK is honoured;
+// SMTO_ABORTIFHUNG is not (a hung peer costs the whole time-out).
+//
+// Only integers cross (WM_COPYDATA's bytes aside). A wParam or lParam that is the handle of an exposed
+// local window is sent as its registry handle, so a window can name itself to another process as it
+// would on Windows. Payloads of PostMessageOwned stay in this process and go to their deleter.
 #pragma once
 
 #include <cstdint>

@@ -46,7 +46,8 @@
 //    48  u32  data length n: the WM_COPYDATA bytes (send only), else 0
 //    52  u32  0
 //    56  n    the data
-//   Only integers cross: pointers in wParam or lParam mean nothing on the other side, except for
+//   Only integers cross: pointers in wParam or lParam mean nothing on the other side (a sender writes
+//   the registry handle of its own window where it passes that window), except for
 //   WM_COPYDATA, whose lParam is not sent; the receiver rebuilds a COPYDATASTRUCT around the data, valid
 //   while the handler runs. WM_COPYDATA may only be sent, never posted. A frame over kMaxFrameBytes, with
 //   an unknown magic, version or kind, or whose length does not match its header is ignored.

@@ -104,21 +104,24 @@ TEST_F(LobbyTest, TheClientSeesTheLobbyVanish) {
     std::string line;
     ASSERT_TRUE(lobby.WaitLine("client: snapshot accepted"));
     lobby.Write("vanish");
-    ASSERT_TRUE(lobby.WaitLine("ok vanish"));
+    // The client may notice before the lobby has said so.
     ASSERT_TRUE(lobby.WaitLine("client: lobby-gone", &line));
     ASSERT_TRUE(lobby.WaitLine("client: bye"));
     ASSERT_TRUE(lobby.Wait());
+    EXPECT_EQ(lobby.Status(), 0);
+    EXPECT_EQ(lobby.Lines("ok vanish").size(), 1u);
 }
 
 TEST_F(LobbyTest, FewerThanNineFieldsAreRefusedByTheClient) {
     setenv("MAVO_TEST_CLIENT_SCRIPT", "", 1);
     ChildProcess lobby(Args({"--fields", "8"}));
     std::string line;
-    ASSERT_TRUE(lobby.WaitLine("launched ", &line));
-    EXPECT_EQ(std::count(line.begin(), line.end(), '|'), 7) << line;
-    ASSERT_TRUE(lobby.WaitLine("client: too-few-fields"));
     ASSERT_TRUE(lobby.WaitLine("client-exited ", &line));
     EXPECT_EQ(line, "client-exited 1");
+    EXPECT_EQ(lobby.Lines("client: too-few-fields").size(), 1u);
+    auto launched = lobby.Lines("launched ");
+    ASSERT_EQ(launched.size(), 1u);
+    EXPECT_EQ(std::count(launched[0].begin(), launched[0].end(), '|'), 7) << launched[0];
     lobby.Write("quit");
     ASSERT_TRUE(lobby.Wait());
 }

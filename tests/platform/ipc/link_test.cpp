@@ -161,6 +161,9 @@ TEST_F(LinkTest, IntegersCrossAndTheResultComesBack) {
     Peer peer;
     EXPECT_EQ(SendMessage(peer.Hwnd(), kPeerAsk, 1000, 23), 3023);
     EXPECT_EQ(SendMessage(peer.Hwnd(), kPeerAsk, WPARAM{1} << 40, -5), static_cast<LRESULT>((WPARAM{3} << 40) - 5));
+    // Our own exposed window, passed as the local handle, arrives as its registry handle.
+    EXPECT_EQ(SendMessage(peer.Hwnd(), kPeerAsk, reinterpret_cast<WPARAM>(m_host), 0),
+              static_cast<LRESULT>(m_hostHandle) * 3);
     // Our own registry handle reaches our window without leaving the process.
     EXPECT_EQ(SendMessage(RegistryHandleToHwnd(m_hostHandle), kPeerAsk, 9, 0), 10);
     DWORD pid = 0;
