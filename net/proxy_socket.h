@@ -61,6 +61,8 @@ public:
     int Send(const void* buffer, int length, int flags = 0) override;
     void OnReceive(int errorCode) override;
     void OnConnect(int errorCode) override;
+    // A proxy that hangs up during the handshake fails it at once.
+    void OnClose(int errorCode) override;
 
     // Without a proxy, the plain connect. Otherwise a connect to the proxy that keeps the target's
     // address and port for the proxy request (operation CONNECT). FALSE at once when the proxy cannot
@@ -84,6 +86,8 @@ public:
     int GetStep() const { return m_step; }
     int GetFailureReason() const { return m_failureReason; }
     BOOL HasCredentials() const { return m_hasCredentials; }
+    // Bytes of the reply under way received so far.
+    int GetReplyBytes() const { return m_proxyType == PROXY_HTTP ? static_cast<int>(m_httpReply.size()) : m_received; }
 
 protected:
     // The negotiation's outcomes.
@@ -91,11 +95,15 @@ protected:
     void Fail(int reason);
 
 private:
+    BOOL StartProxyConnect(const sockaddr_in& target, int operation);
     BOOL SendWhole(const void* data, int length);
-    // Collects reply bytes up to m_expected; FALSE until they are all there (or after a failure).
+    // Receives reply bytes until `want` are held. FALSE while some are missing or after a failure
+    // (then the socket is closed already).
     BOOL Collect(int want);
-    void SendSocks5Request();
-    void OnHttpByte();
+    void ReceiveSocks4();
+    void ReceiveSocks5();
+    void ReceiveHttp();
+    BOOL SendSocks5Request();
     void FreeReply();
 
     std::string m_targetHost;
@@ -114,8 +122,6 @@ private:
     std::string m_user;
     std::string m_password;
     BOOL m_hasCredentials = FALSE;
-    // Set when the handle closes during a hook, so the caller stops touching it.
-    bool m_closedInHook = false;
 };
 
 // The proxy connect as one call that pumps the calling thread's messages while it waits.
@@ -137,13 +143,15 @@ public:
     virtual BOOL ConnectViaProxy(LPCSTR host, UINT port, int proxyType, LPCSTR proxyHost, UINT proxyPort,
                                  LPCSTR user, LPCSTR password, int timeoutSeconds);
 
-    // After ConnectViaProxy returned 0: whether the proxy itself answered with a refusal or broke the
-    // handshake (as against a time-out).
+    // After ConnectViaProxy returned 0: whether the negotiation failed (the proxy refused, broke the
+    // handshake or could not be reached), and whether the call ran into its time-out instead.
     BOOL ProxyRefused() const { return m_refused; }
+    BOOL TimedOut() const { return m_timedOut; }
     int GetSendCount() const { return m_sendCount; }
 
 private:
     HANDLE m_event = nullptr;
     int m_sendCount = 0;
     BOOL m_refused = FALSE;
+    BOOL m_timedOut = FALSE;
 };

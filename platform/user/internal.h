@@ -1,6 +1,8 @@
 // Pieces the files of platform/user share among themselves; nothing outside the module includes this.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/base/types.h"
 
 namespace platform_detail {
@@ -9,6 +11,13 @@ namespace platform_detail {
 // messages still queued go to their deleters, threads waiting on a send to it are released with 0.
 // Runs when a thread of the platform returns, and from a thread-local destructor for other threads.
 void EndThreadUserState();
+
+// An auto-reset event of the calling thread's queue, set whenever something arrives in it (a post, a
+// send, input, an update area, a timer set) and reset when the thread looks at its queue. Made on first
+// use; closed with the queue.
+HANDLE QueueArrivalEvent();
+// The earliest due time (platform clock) of the calling thread's timers; UINT64_MAX when it has none.
+uint64_t NextTimerDueMs();
 
 // One step of a spin-wait: tells the processor that the thread only polls.
 inline void CpuRelax() {

@@ -47,6 +47,13 @@ BOOL CloseHandle(HANDLE handle);
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds);
 
+// WaitForMultipleObjects (any one of 0..MAXIMUM_WAIT_OBJECTS-1 handles) that also ends, with
+// WAIT_OBJECT_0 + count, when something arrives in the calling thread's message queue after the
+// thread last looked at it, or one of its timers falls due. `wakeMask` (the QS_ flags of user.h):
+// 0 waits for the handles only; any other value wakes on every kind of arrival. waitAll is refused.
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds,
+                                DWORD wakeMask);
+
 using LPTHREAD_START_ROUTINE = DWORD (*)(LPVOID parameter);
 
 // A thread of the platform. Its handle is signalled when it has ended, which happens only after the

@@ -81,10 +81,15 @@ struct ThreadQueue {
     std::condition_variable cv;
     // Bumped with every wake-up, so a thread that spins before it sleeps sees that something came.
     std::atomic<uint64_t> stamp{0};
+    // Made on the first MsgWaitForMultipleObjects of the thread: set by every arrival, reset when the
+    // thread looks at its queue. `lookedAt` is the stamp of that look.
+    std::atomic<HANDLE> arrival{nullptr};
+    uint64_t lookedAt = 0;
 
     void Wake() {
         stamp.fetch_add(1, std::memory_order_release);
         cv.notify_all();
+        if (HANDLE event = arrival.load(std::memory_order_acquire)) SetEvent(event);
     }
 };
 
@@ -243,6 +248,8 @@ void SpinWhile(std::unique_lock<std::mutex>& lock, ThreadQueue& q) {
 bool NextMessage(MSG* out, HWND filter, UINT min, UINT max, bool remove, bool wait) {
     auto q = CurrentQueue();
     std::unique_lock<std::mutex> lock(U().lock);
+    if (HANDLE event = q->arrival.load(std::memory_order_acquire)) ResetEvent(event);
+    q->lookedAt = q->stamp.load(std::memory_order_relaxed);
     bool spun = false;
     for (;;) {
         if (!q->sent.empty()) {
@@ -539,7 +546,28 @@ void platform_detail::EndThreadUserState() {
     }
     for (auto& queued : posted) RunDeleter(queued);
     for (auto& queued : input) RunDeleter(queued);
+    if (HANDLE event = q->arrival.exchange(nullptr)) CloseHandle(event);
     t_user.queue.reset();
+}
+
+HANDLE platform_detail::QueueArrivalEvent() {
+    auto q = CurrentQueue();
+    // Under the lock, as every arrival is: what came since the last look counts from the start.
+    std::lock_guard<std::mutex> guard(U().lock);
+    HANDLE event = q->arrival.load(std::memory_order_acquire);
+    if (!event) {
+        event = CreateEvent(nullptr, FALSE, q->stamp.load(std::memory_order_relaxed) != q->lookedAt, nullptr);
+        q->arrival.store(event, std::memory_order_release);
+    }
+    return event;
+}
+
+uint64_t platform_detail::NextTimerDueMs() {
+    auto q = CurrentQueue();
+    std::lock_guard<std::mutex> guard(U().lock);
+    uint64_t due = UINT64_MAX;
+    for (const Timer& timer : q->timers) due = std::min(due, timer.due);
+    return due;
 }
 
 BOOL IsWindow(HWND hwnd) {

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/base/clock.h"
@@ -31,6 +32,11 @@ int Fd(SOCKET s) {
     return s > 0x7FFFFFFF ? -1 : static_cast<int>(s);
 }
 
+// Where a registered socket stands. A socket that was never connected gives no event (Linux calls a
+// fresh socket writable and hung up); a connect under way waits for its end (FD_CONNECT); a listening
+// socket waits for connections (FD_ACCEPT); a failed connect gives nothing more.
+enum class SocketState { Idle, Connecting, Listening, Connected, Dead };
+
 // One registration of WSAAsyncSelect. An event that was posted is disarmed until the call that
 // re-enables it; `parked` keeps a socket out of the poll set when it hung up without giving an event
 // (FD_READ still waits for its recv), so the poller never spins. `interest` is what the epoll set
@@ -45,6 +51,8 @@ struct Registration {
     bool parked;
     uint32_t generation;
     uint32_t interest;
+    SocketState state = SocketState::Connected;
+    bool acceptArmed = true;
 };
 
 // The poller thread waits in epoll; the calls that re-enable an event change the epoll set directly,
@@ -53,13 +61,21 @@ struct Poller {
     std::mutex lock;
     std::unordered_map<int, Registration> registrations;
     std::unordered_map<int, uint64_t> connectedAt;
+    // Sockets made by WsSocket that have not tried to connect or listen yet, and sockets whose
+    // non-blocking connect is under way.
+    std::unordered_set<int> fresh;
+    std::unordered_set<int> connecting;
     uint32_t nextGeneration = 0;
     int epollFd = -1;
 
     // Under the lock: brings the epoll set in line with what the registration waits for.
     void Update(int fd, Registration& r) {
         uint32_t wanted = 0;
-        if (!r.parked) {
+        if (r.state == SocketState::Connecting) {
+            wanted = EPOLLOUT;
+        } else if (r.state == SocketState::Listening) {
+            if (r.acceptArmed && (r.events & FD_ACCEPT) && !r.parked) wanted = EPOLLIN;
+        } else if (r.state == SocketState::Connected && !r.parked) {
             if (r.readArmed && !r.closeSent && (r.events & (FD_READ | FD_CLOSE)))
                 wanted |= EPOLLIN | EPOLLRDHUP;
             if (r.writeArmed && (r.events & FD_WRITE)) wanted |= EPOLLOUT;
@@ -80,6 +96,16 @@ struct Poller {
     }
     void Run();
     void Serve(int fd, uint32_t generation, uint32_t revents);
+    // Under the lock: what a socket that is being registered is doing now.
+    SocketState StateOf(int fd) {
+        if (fresh.count(fd)) return SocketState::Idle;
+        if (connecting.count(fd)) return SocketState::Connecting;
+        int listening = 0;
+        socklen_t size = sizeof listening;
+        if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) == 0 && listening)
+            return SocketState::Listening;
+        return SocketState::Connected;
+    }
 };
 
 constexpr int64_t kSpinNs = 50000;
@@ -121,6 +147,37 @@ void Poller::Serve(int fd, uint32_t generation, uint32_t revents) {
                          WSAMAKESELECTREPLY(static_cast<WORD>(event), static_cast<WORD>(error))))
             r.parked = true;
     };
+    if (r.state == SocketState::Connecting) {
+        if (!(revents & (EPOLLOUT | EPOLLERR | EPOLLHUP))) return;
+        // The attempt ended; SO_ERROR says how, as the high word of FD_CONNECT.
+        int error = 0;
+        socklen_t size = sizeof error;
+        if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0) error = errno;
+        connecting.erase(fd);
+        if (error != 0) {
+            r.state = SocketState::Dead;
+            if (r.events & FD_CONNECT) post(FD_CONNECT, WinsockErrorFromErrno(error));
+            Update(fd, r);
+            return;
+        }
+        r.state = SocketState::Connected;
+        connectedAt[fd] = CurrentClock().NowMs();
+        if (r.events & FD_CONNECT) post(FD_CONNECT, 0);
+        // Writable now: FD_WRITE follows below. Data that came already shows at the next wait.
+        revents &= EPOLLOUT;
+    } else if (r.state == SocketState::Listening) {
+        if ((revents & EPOLLIN) && r.acceptArmed && (r.events & FD_ACCEPT)) {
+            r.acceptArmed = false;
+            post(FD_ACCEPT, 0);
+        } else if (revents & (EPOLLERR | EPOLLHUP)) {
+            r.parked = true;
+        }
+        Update(fd, r);
+        return;
+    } else if (r.state != SocketState::Connected) {
+        Update(fd, r);
+        return;
+    }
     if ((revents & EPOLLOUT) && r.writeArmed && (r.events & FD_WRITE)) {
         r.writeArmed = false;
         post(FD_WRITE, 0);
@@ -148,7 +205,7 @@ void Poller::Serve(int fd, uint32_t generation, uint32_t revents) {
     Update(fd, r);
 }
 
-void Rearm(int fd, bool read, bool write) {
+void Rearm(int fd, bool read, bool write, bool accept = false) {
     Poller& p = P();
     std::lock_guard<std::mutex> guard(p.lock);
     auto it = p.registrations.find(fd);
@@ -156,7 +213,24 @@ void Rearm(int fd, bool read, bool write) {
     Registration& r = it->second;
     if (read) r.readArmed = true;
     if (write) r.writeArmed = true;
+    if (accept) r.acceptArmed = true;
     r.parked = false;
+    p.Update(fd, r);
+}
+
+// Under the lock: the socket has started a connect (still under way, or to be told by FD_CONNECT)
+// or listens now.
+void LeaveIdleLocked(Poller& p, int fd, SocketState next) {
+    p.fresh.erase(fd);
+    auto it = p.registrations.find(fd);
+    if (it == p.registrations.end()) {
+        if (next == SocketState::Connecting) p.connecting.insert(fd);
+        return;
+    }
+    Registration& r = it->second;
+    if (r.state != SocketState::Idle) return;
+    if (next == SocketState::Connecting) p.connecting.insert(fd);
+    r.state = next;
     p.Update(fd, r);
 }
 
@@ -254,6 +328,11 @@ SOCKET WsSocket(int af, int type, int protocol) {
         FailErrno();
         return INVALID_SOCKET;
     }
+    if ((type & 0xF) == SOCK_STREAM) {
+        Poller& p = P();
+        std::lock_guard<std::mutex> guard(p.lock);
+        p.fresh.insert(fd);
+    }
     return static_cast<SOCKET>(fd);
 }
 
@@ -266,6 +345,8 @@ int closesocket(SOCKET s) {
         // Unregistered before the descriptor is released, so the poller never reads a reused number.
         p.Remove(fd);
         p.connectedAt.erase(fd);
+        p.fresh.erase(fd);
+        p.connecting.erase(fd);
     }
     if (close(fd) != 0) return FailErrno();
     return 0;
@@ -295,9 +376,50 @@ static void NoteConnected(int fd) {
 
 int WsConnect(SOCKET s, const sockaddr* address, int length) {
     int fd = Fd(s);
-    if (connect(fd, address, static_cast<socklen_t>(length)) != 0) return FailErrno();
-    NoteConnected(fd);
+    if (fd < 0) return Fail(WSAENOTSOCK);
+    int result = connect(fd, address, static_cast<socklen_t>(length));
+    int error = result == 0 ? 0 : errno;
+    if (result == 0 || error == EINPROGRESS) {
+        Poller& p = P();
+        std::lock_guard<std::mutex> guard(p.lock);
+        // A registered socket learns how it ended from FD_CONNECT, also when it ended at once.
+        bool registered = p.registrations.count(fd) != 0;
+        p.fresh.erase(fd);
+        if (error == EINPROGRESS || registered) LeaveIdleLocked(p, fd, SocketState::Connecting);
+        if (result == 0 && !registered) p.connectedAt[fd] = CurrentClock().NowMs();
+    }
+    if (result != 0) return Fail(WinsockErrorFromErrno(error));
     return 0;
+}
+
+int WsListen(SOCKET s, int backlog) {
+    int fd = Fd(s);
+    if (fd < 0) return Fail(WSAENOTSOCK);
+    if (listen(fd, backlog) != 0) return FailErrno();
+    Poller& p = P();
+    std::lock_guard<std::mutex> guard(p.lock);
+    LeaveIdleLocked(p, fd, SocketState::Listening);
+    return 0;
+}
+
+SOCKET WsAccept(SOCKET s, sockaddr* address, int* length) {
+    int fd = Fd(s);
+    if (fd < 0) {
+        Fail(WSAENOTSOCK);
+        return INVALID_SOCKET;
+    }
+    socklen_t size = length ? static_cast<socklen_t>(*length) : 0;
+    int accepted = accept4(fd, address, length ? &size : nullptr, SOCK_CLOEXEC);
+    int error = errno;
+    // Every call re-enables FD_ACCEPT, as recv does FD_READ.
+    Rearm(fd, false, false, true);
+    if (accepted < 0) {
+        Fail(WinsockErrorFromErrno(error));
+        return INVALID_SOCKET;
+    }
+    if (length) *length = static_cast<int>(size);
+    NoteConnected(accepted);
+    return static_cast<SOCKET>(accepted);
 }
 
 int WsConnectTimeout(SOCKET s, const sockaddr* address, int length, DWORD timeoutMs) {
@@ -305,6 +427,10 @@ int WsConnectTimeout(SOCKET s, const sockaddr* address, int length, DWORD timeou
     int flags = fcntl(fd, F_GETFL);
     if (flags < 0) return FailErrno();
     if (!(flags & O_NONBLOCK) && fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return FailErrno();
+    {
+        std::lock_guard<std::mutex> guard(P().lock);
+        P().fresh.erase(fd);
+    }
     int error = 0;
     if (connect(fd, address, static_cast<socklen_t>(length)) != 0) {
         error = errno;
@@ -411,6 +537,7 @@ int WSAAsyncSelect(SOCKET s, HWND window, UINT message, long events) {
     if (events != 0) {
         Registration& r = p.registrations[fd];
         r = Registration{window, message, events, true, true, false, false, ++p.nextGeneration, 0};
+        r.state = p.StateOf(fd);
         p.Update(fd, r);
     }
     return 0;

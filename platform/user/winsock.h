@@ -46,7 +46,8 @@ inline constexpr int WSAEHOSTUNREACH = 10065;
 inline constexpr int WSANOTINITIALISED = 10093;
 inline constexpr int WSAHOST_NOT_FOUND = 11001;
 
-// Network events of WSAAsyncSelect. The poller serves FD_READ, FD_WRITE and FD_CLOSE.
+// Network events of WSAAsyncSelect. The poller serves FD_READ, FD_WRITE, FD_CONNECT, FD_ACCEPT and
+// FD_CLOSE.
 inline constexpr long FD_READ = 0x01;
 inline constexpr long FD_WRITE = 0x02;
 inline constexpr long FD_OOB = 0x04;
@@ -98,6 +99,11 @@ int WsConnect(SOCKET s, const sockaddr* address, int length);
 // Connects within `timeoutMs` of real time and keeps the socket's blocking mode: 0 on success, else
 // SOCKET_ERROR with WSAETIMEDOUT, WSAECONNREFUSED or the error the connect ended with.
 int WsConnectTimeout(SOCKET s, const sockaddr* address, int length, DWORD timeoutMs);
+// listen() with Winsock errors; a registered socket then gets FD_ACCEPT.
+int WsListen(SOCKET s, int backlog);
+// accept() with Winsock errors; every call re-enables FD_ACCEPT. The new socket has no registration
+// of its own (it is connected and blocking until WSAAsyncSelect is called on it).
+SOCKET WsAccept(SOCKET s, sockaddr* address, int* length);
 // send() with MSG_NOSIGNAL always added. A send that would block re-enables FD_WRITE.
 int WsSend(SOCKET s, const char* buffer, int length, int flags);
 // recv(); every call re-enables FD_READ.
@@ -110,4 +116,7 @@ int WsGetSockOpt(SOCKET s, int level, int name, char* value, int* length);
 // the socket non-blocking; events 0 cancels. As in Winsock, FD_READ comes once until the next recv,
 // FD_WRITE once when the socket is writable and again only after a send would have blocked, FD_CLOSE
 // once when the peer ends the connection (with WSAECONNRESET when it reset it). closesocket cancels.
+// A socket made by WsSocket gives no event before it connects or listens; a connect started by
+// WsConnect ends with FD_CONNECT (the error in the high word), followed on success by FD_WRITE; after
+// a failed connect nothing more comes. A listening socket gets FD_ACCEPT once until WsAccept.
 int WSAAsyncSelect(SOCKET s, HWND window, UINT message, long events);
