@@ -50,10 +50,7 @@ LPCSTR DefaultClass() {
 }
 
 HWND FindChildById(HWND parent, int id) {
-    if (!parent) return nullptr;
-    for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
-        if (static_cast<int>(::GetWindowLongPtr(child, GWLP_ID)) == id) return child;
-    return nullptr;
+    return parent ? ::GetDlgItem(parent, id) : nullptr;
 }
 
 // The thread's main window going away ends the thread's loop.
@@ -154,6 +151,7 @@ HWND CWnd::Detach() {
 void AfxDeleteTempMaps() {
     WndMap().DeleteTemporaries();
     AfxDeleteTempDrawingMaps();
+    AfxDeleteTempMenuMap();
 }
 
 size_t AfxTempWindowCount() {
@@ -767,6 +765,14 @@ HICON CWnd::SetIcon(HICON icon, BOOL big) {
     return reinterpret_cast<HICON>(
         ::SendMessage(m_hWnd, WM_SETICON, big ? 1 : 0, reinterpret_cast<LPARAM>(icon)));
 }
+
+BOOL CWnd::UpdateData(BOOL save) {
+    CDataExchange dx{save, this};
+    DoDataExchange(&dx);
+    return TRUE;
+}
+
+void CWnd::DoDataExchange(CDataExchange*) {}
 
 // ---- Painting
 

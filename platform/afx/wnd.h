@@ -27,6 +27,8 @@
 #include "platform/afx/geometry.h"
 #include "platform/afx/object.h"
 #include "platform/base/cstring.h"
+#include "platform/user/controls.h"
+#include "platform/user/dialog.h"
 #include "platform/user/user.h"
 
 // The header of a WM_NOTIFY message.
@@ -37,9 +39,7 @@ struct NMHDR {
 };
 using LPNMHDR = NMHDR*;
 
-// Declared by the controls that draw their items; handlers only pass the pointers on.
-struct DRAWITEMSTRUCT;
-using LPDRAWITEMSTRUCT = DRAWITEMSTRUCT*;
+// Declared by the controls that measure their items; handlers only pass the pointer on.
 struct MEASUREITEMSTRUCT;
 using LPMEASUREITEMSTRUCT = MEASUREITEMSTRUCT*;
 using LPCREATESTRUCT = CREATESTRUCT*;
@@ -63,6 +63,15 @@ inline constexpr DWORD MLF_NOKICKIDLE = 0x0002;
 inline constexpr DWORD MLF_SHOWONIDLE = 0x0004;
 
 LRESULT AfxWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+class CMenu;
+class CWnd;
+
+// Data exchange between a window's controls and its members (DoDataExchange overrides).
+struct CDataExchange {
+    BOOL m_bSaveAndValidate;
+    CWnd* m_pDlgWnd;
+};
 
 class CWnd : public CCmdTarget {
     DECLARE_DYNCREATE(CWnd)
@@ -178,6 +187,11 @@ public:
     void SetFont(CFont* font, BOOL redraw = TRUE);
     CFont* GetFont() const;
     HICON SetIcon(HICON icon, BOOL big);
+    // The window's system menu; `revert` TRUE restores it and gives null.
+    CMenu* GetSystemMenu(BOOL revert) const;
+    // DoDataExchange: `save` TRUE reads the controls into the members.
+    BOOL UpdateData(BOOL save = TRUE);
+    virtual void DoDataExchange(CDataExchange* dx);
 
     // ---- Painting
     void Invalidate(BOOL erase = TRUE);
@@ -292,8 +306,9 @@ LPCSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor = nullptr, HBRUSH bac
 BOOL AfxRegisterClass(WNDCLASS* wndClass);
 // The message the calling thread is handling (inside a handler).
 const MSG* AfxGetCurrentMessage();
-// Deletes this thread's temporary window, DC and drawing objects.
+// Deletes this thread's temporary window, DC, drawing and menu objects.
 void AfxDeleteTempMaps();
+void AfxDeleteTempMenuMap();
 // For tests: the temporary and permanent window objects of this thread.
 size_t AfxTempWindowCount();
 size_t AfxPermanentWindowCount();
@@ -393,6 +408,7 @@ inline LRESULT ResultOf(T value) {
 #define ON_EN_KILLFOCUS(id, memberFxn) ON_CONTROL(EN_KILLFOCUS, id, memberFxn)
 #define ON_EN_MAXTEXT(id, memberFxn) ON_CONTROL(EN_MAXTEXT, id, memberFxn)
 #define ON_STN_CLICKED(id, memberFxn) ON_CONTROL(STN_CLICKED, id, memberFxn)
+#define ON_STN_DBLCLK(id, memberFxn) ON_CONTROL(STN_DBLCLK, id, memberFxn)
 
 // The control's own colours when its parent reflects WM_CTLCOLOR: HBRUSH CtlColor(CDC*, UINT kind). A
 // null brush leaves the parent's answer.
@@ -402,18 +418,6 @@ inline LRESULT ResultOf(T value) {
          afx_call.result = reinterpret_cast<LRESULT>(afx_brush);                                                        \
          return afx_brush ? TRUE : FALSE;                                                                               \
      }, nullptr},
-
-// The control notification codes of the standard controls.
-inline constexpr UINT BN_CLICKED = 0;
-inline constexpr UINT BN_DOUBLECLICKED = 5;
-inline constexpr UINT BN_SETFOCUS = 6;
-inline constexpr UINT BN_KILLFOCUS = 7;
-inline constexpr UINT EN_SETFOCUS = 0x0100;
-inline constexpr UINT EN_KILLFOCUS = 0x0200;
-inline constexpr UINT EN_CHANGE = 0x0300;
-inline constexpr UINT EN_UPDATE = 0x0400;
-inline constexpr UINT EN_MAXTEXT = 0x0501;
-inline constexpr UINT STN_CLICKED = 0;
 
 // ---- DCs on windows: taken in the constructor, given back (original objects selected back first) in
 // the destructor.
