@@ -98,10 +98,14 @@ bool CLobbyPeer::PrepareFolder(std::string* error) {
         }
     }
     std::string ini = folder + "/VoruDiru.ini";
-    if (!fs::exists(ini) && !WritePrivateProfileString("LOBBY", "Name", kLobbyTitle, ini.c_str())) {
+    if (!WritePrivateProfileString("LOBBY", "Name", kLobbyTitle, ini.c_str())) {
         *error = "cannot write " + ini;
         return false;
     }
+    // A lobby started from its folder without arguments (the client's "start the lobby") finds its
+    // client here.
+    if (!m_options.clientPath.empty())
+        WritePrivateProfileString("LOBBY", "ClientPath", m_options.clientPath.c_str(), ini.c_str());
     // The lobby's program in its folder, as the client finds it through qnvt.ini.
     std::string exe = folder + "/VoruDiru";
     fs::remove(exe, failed);

@@ -9,7 +9,8 @@
 //   launch                    start the client (again)
 //   command-line              the client's command line
 //   vanish | quit             the window goes and the lobby ends (vanish: without telling the client)
-// The end of the input is "quit".
+// The end of the input is "quit". Without --folder, a lobby started as the "VoruDiru" link in a prepared
+// folder uses that folder and the client recorded in its VoruDiru.ini.
 //
 //   mavo_lobby --folder DIR [--config-home DIR] [--client PATH] [--fields N] [--no-snapshot]
 //              [--game N] [--server HOST] [--room N] [--user N] [--table N] [--chair N] [--onlooker N]
@@ -25,6 +26,7 @@
 
 #include "app/session_records.h"
 #include "peers/lobby/lobby_peer.h"
+#include "platform/base/profile.h"
 #include "platform/ipc/ipc.h"
 
 namespace {
@@ -85,8 +87,20 @@ int main(int argc, char** argv) {
         else if (arg == "--sign") options.signText = value;
         else return Usage();
     }
-    // Started by the client with no arguments ("start the lobby"): nothing to prepare.
-    if (options.folder.empty()) return Usage();
+    // Started without a folder, as the client starts the lobby: the folder is the one this program was
+    // started from, when it is a prepared lobby folder, and its client the one recorded there.
+    if (options.folder.empty()) {
+        std::string self = argv[0];
+        size_t slash = self.rfind('/');
+        std::string folder = slash == std::string::npos ? std::string() : self.substr(0, slash);
+        std::string ini = folder + "/VoruDiru.ini";
+        char client[MAX_PATH] = "";
+        if (folder.empty() || folder[0] != '/' ||
+            !GetPrivateProfileString("LOBBY", "ClientPath", "", client, sizeof client, ini.c_str()))
+            return Usage();
+        options.folder = folder;
+        options.clientPath = client;
+    }
 
     CLobbyPeer lobby(options, Print);
     std::string error;

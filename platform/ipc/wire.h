@@ -29,8 +29,8 @@
 //   the peer's credentials (SO_PEERCRED): the uid must be the caller's own, and a caller also checks that
 //   the listener's pid is the entry's. Other peers are disconnected without a word.
 //   A post is sent on a connection that the poster keeps for that peer; each send opens a connection of
-//   its own, which carries the send and its reply and is then closed. Frames on one connection are
-//   handled in order.
+//   its own, which carries the send and its reply and is then closed. Posts on one connection are
+//   queued in the order they came; sends may be answered in any order (match replies by sequence).
 //
 // Frame: one packet, little-endian, a 56-byte header then the data.
 //     0  u32  magic 0x5049564D ("MVIP" in memory order)

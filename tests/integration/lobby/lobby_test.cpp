@@ -126,6 +126,36 @@ TEST_F(LobbyTest, FewerThanNineFieldsAreRefusedByTheClient) {
     ASSERT_TRUE(lobby.Wait());
 }
 
+TEST_F(LobbyTest, StartedFromItsFolderWithoutArgumentsItLaunchesItsClient) {
+    setenv("MAVO_TEST_CLIENT_SCRIPT", "", 1);
+    {
+        ChildProcess first(Args({"--no-snapshot"}));
+        ASSERT_TRUE(first.WaitLine("client-exited 0"));
+        first.Write("quit");
+        ASSERT_TRUE(first.Wait());
+    }
+    // As the client starts the lobby: its path from qnvt.ini, no arguments, the client's environment.
+    char exe[260] = "";
+    GetPrivateProfileString("SYSTEM", "ExePath", "", exe, sizeof exe, (m_base + "/cfg/qnvt.ini").c_str());
+    ASSERT_NE(exe[0], 0);
+    const char* saved = getenv("XDG_CONFIG_HOME");
+    std::string keep = saved ? saved : "";
+    setenv("XDG_CONFIG_HOME", (m_base + "/cfg").c_str(), 1);
+    ChildProcess again({exe});
+    if (saved)
+        setenv("XDG_CONFIG_HOME", keep.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+    std::string line;
+    ASSERT_TRUE(again.WaitLine("folder ", &line));
+    EXPECT_EQ(line, "folder " + m_base + "/lobby");
+    ASSERT_TRUE(again.WaitLine("client: announced 1 1"));
+    ASSERT_TRUE(again.WaitLine("client-exited 0"));
+    again.Write("quit");
+    ASSERT_TRUE(again.Wait());
+    EXPECT_EQ(again.Status(), 0);
+}
+
 TEST_F(LobbyTest, ControlLinesAreAnswered) {
     setenv("MAVO_TEST_CLIENT_SCRIPT", "", 1);
     ChildProcess lobby({MAVO_LOBBY_PATH, "--folder", m_base + "/lobby", "--config-home", m_base + "/cfg"});
