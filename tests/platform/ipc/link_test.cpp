@@ -172,6 +172,23 @@ TEST_F(LinkTest, IntegersCrossAndTheResultComesBack) {
     peer.Process().Write("quit");
 }
 
+TEST_F(LinkTest, SendsFromManyThreadsEachGetTheirOwnAnswer) {
+    Peer peer;
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 25; ++i) {
+                WPARAM w = static_cast<WPARAM>(t * 1000 + i);
+                if (SendMessage(peer.Hwnd(), kPeerAsk, w, t) != static_cast<LRESULT>(w * 3 + t)) ++wrong;
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(wrong.load(), 0);
+    peer.Process().Write("quit");
+}
+
 TEST_F(LinkTest, SendMessageTimeoutGivesUpOnASilentPeerAfterItsTime) {
     Peer peer;
     ManualClock clock(1000);
