@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -59,6 +60,47 @@ TEST(Base64, TextVariantBreaksLinesAfterSeventyTwoCharacters) {
     CByteArray decoded;
     EXPECT_EQ(base64.Decode(text.c_str(), decoded), 1);
     EXPECT_EQ(Text(decoded), std::string(57, 'x'));
+}
+
+TEST(Base64, LineBreaksComeBetweenFullLinesOnlyAndEveryByteValueRoundTrips) {
+    struct Case {
+        size_t bytes;
+        std::vector<size_t> lines;  // characters per line of the text variant
+    } cases[] = {
+        {0, {}}, {1, {4}}, {53, {72}}, {54, {72}}, {55, {72, 4}}, {57, {72, 4}}, {108, {72, 72}}, {109, {72, 72, 4}},
+    };
+    CBase64 base64;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        CByteArray in;
+        for (size_t i = 0; i < c.bytes; ++i) in.Add(static_cast<BYTE>(i * 37 + 11));
+        std::string text;
+        base64.Encode(in, text);
+        std::vector<size_t> lines;
+        for (size_t start = 0; start < text.size();) {
+            size_t end = text.find("\r\n", start);
+            lines.push_back((end == std::string::npos ? text.size() : end) - start);
+            start = end == std::string::npos ? text.size() : end + 2;
+            if (end != std::string::npos) {
+                EXPECT_LT(start, text.size()) << "a line break after the last character";
+            }
+        }
+        EXPECT_EQ(lines, c.lines);
+        CByteArray raw;
+        base64.Encode(in, raw);
+        EXPECT_EQ(raw.GetSize(), static_cast<int>((c.bytes + 2) / 3 * 4));
+        CByteArray back;
+        ASSERT_EQ(base64.Decode(text.c_str(), back), 1);
+        ASSERT_EQ(back.GetSize(), in.GetSize());
+        for (int i = 0; i < in.GetSize(); ++i) EXPECT_EQ(back[i], in[i]);
+    }
+    CByteArray all;
+    for (int i = 0; i < 256; ++i) all.Add(static_cast<BYTE>(i));
+    CByteArray encoded, decoded;
+    base64.Encode(all, encoded);
+    ASSERT_EQ(base64.Decode(encoded.GetData(), encoded.GetSize(), decoded), 1);
+    ASSERT_EQ(decoded.GetSize(), 256);
+    for (int i = 0; i < 256; ++i) EXPECT_EQ(decoded[i], i);
 }
 
 TEST(Base64, DecodingSkipsWhitespaceAndRefusesBadInput) {
