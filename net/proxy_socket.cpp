@@ -54,6 +54,12 @@ void PutPort(std::string& out, WORD networkPort) {
     out.push_back(static_cast<char>(bytes[1]));
 }
 
+// Overwrites a secret before its memory is given back.
+void Wipe(std::string& text) {
+    std::fill(text.begin(), text.end(), '\0');
+    text.clear();
+}
+
 void PutAddress(std::string& out, DWORD networkAddress) {
     const BYTE* bytes = reinterpret_cast<const BYTE*>(&networkAddress);
     out.append(reinterpret_cast<const char*>(bytes), 4);
@@ -65,6 +71,7 @@ CProxySocket::CProxySocket() = default;
 
 CProxySocket::~CProxySocket() {
     CProxySocket::Close();
+    Wipe(m_password);
 }
 
 void CProxySocket::SetProxyType(int type) {
@@ -76,7 +83,7 @@ void CProxySocket::SetProxy(int type, LPCSTR proxyHost, UINT proxyPort) {
     m_proxyHost = proxyHost ? proxyHost : "";
     m_proxyPort = proxyPort;
     m_user.clear();
-    m_password.clear();
+    Wipe(m_password);
     m_hasCredentials = FALSE;
 }
 
@@ -260,7 +267,9 @@ void CProxySocket::OnConnect(int errorCode) {
             request = "CONNECT " + target + " HTTP/1.1\r\nHost: " + target + "\r\n";
             if (m_hasCredentials) {
                 CByteArray plain;
-                for (char c : m_user + ":" + m_password) plain.Add(static_cast<BYTE>(c));
+                for (char c : m_user) plain.Add(static_cast<BYTE>(c));
+                plain.Add(':');
+                for (char c : m_password) plain.Add(static_cast<BYTE>(c));
                 CByteArray encoded;
                 CBase64().Encode(plain, encoded);
                 std::string credentials(reinterpret_cast<const char*>(encoded.GetData()),
@@ -269,7 +278,8 @@ void CProxySocket::OnConnect(int errorCode) {
                 request += "Proxy-Authorization: Basic " + credentials + "\r\n";
                 // The credentials do not linger in freed memory.
                 std::memset(plain.GetData(), 0, static_cast<size_t>(plain.GetSize()));
-                std::fill(credentials.begin(), credentials.end(), '\0');
+                std::memset(encoded.GetData(), 0, static_cast<size_t>(encoded.GetSize()));
+                Wipe(credentials);
             }
             request += "\r\n";
             break;
@@ -279,7 +289,7 @@ void CProxySocket::OnConnect(int errorCode) {
             return;
     }
     BOOL sent = SendWhole(request.data(), static_cast<int>(request.size()));
-    std::fill(request.begin(), request.end(), '\0');
+    Wipe(request);
     if (!sent) {
         Fail(PROXYERR_SEND);
         return;
@@ -432,7 +442,7 @@ void CProxySocket::ReceiveSocks5() {
             request.push_back(static_cast<char>(m_password.size()));
             request += m_password;
             BOOL sent = SendWhole(request.data(), static_cast<int>(request.size()));
-            std::fill(request.begin(), request.end(), '\0');
+            Wipe(request);
             if (!sent) {
                 Fail(PROXYERR_SEND);
                 return;
