@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -15,113 +16,41 @@
 #include "platform/user/internal.h"
 #include "platform/user/user.h"
 
-namespace {
+#include "platform/user/window_state.h"
 
-struct ThreadQueue;
+namespace platform_detail {
 
-struct WindowClass {
-    WNDCLASS wc;
-    std::string name;
-    std::string menuName;
-    ATOM atom = 0;
-    int windows = 0;
-};
-
-struct Window {
-    HWND handle = nullptr;
-    DWORD threadId = 0;
-    std::shared_ptr<ThreadQueue> queue;
-    std::shared_ptr<WindowClass> cls;
-    WNDPROC proc = nullptr;
-    DWORD style = 0;
-    DWORD exStyle = 0;
-    LONG_PTR userData = 0;
-    HWND parent = nullptr;
-    std::vector<HWND> children;
-    RECT rect{};
-    bool destroying = false;
-    bool hasUpdate = false;
-    RECT update{};
-};
-
-struct SentRecord {
-    HWND hwnd;
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-    LRESULT result = 0;
-    bool done = false;
-    std::shared_ptr<ThreadQueue> sender;
-};
-
-struct QueuedMessage {
-    MSG msg;
-    MSG_PAYLOAD_DELETER deleter;
-};
-
-struct Timer {
-    HWND hwnd;
-    UINT_PTR id;
-    UINT interval;
-    uint64_t due;
-    TIMERPROC proc;
-};
-
-struct ThreadQueue {
-    DWORD threadId = 0;
-    bool alive = true;
-    std::deque<QueuedMessage> posted;
-    std::deque<QueuedMessage> input;
-    std::deque<std::shared_ptr<SentRecord>> sent;
-    bool quit = false;
-    int quitCode = 0;
-    std::vector<Timer> timers;
-    std::vector<HWND> paint;
-    std::vector<HWND> windows;
-    std::condition_variable cv;
-    // Bumped with every wake-up, so a thread that spins before it sleeps sees that something came.
-    std::atomic<uint64_t> stamp{0};
-    // Made on the first MsgWaitForMultipleObjects of the thread: set by every arrival, reset when the
-    // thread looks at its queue. `lookedAt` is the stamp of that look.
-    std::atomic<HANDLE> arrival{nullptr};
-    uint64_t lookedAt = 0;
-
-    void Wake() {
-        stamp.fetch_add(1, std::memory_order_release);
-        cv.notify_all();
-        if (HANDLE event = arrival.load(std::memory_order_acquire)) SetEvent(event);
-    }
-};
-
-// One lock for all window-manager state, as Win32's own window manager has; window procedures,
-// timer procedures and payload deleters always run outside it. Each queue has its own condition
-// variable, which is what its thread sleeps on.
-struct User {
-    std::mutex lock;
-    std::unordered_map<uintptr_t, std::shared_ptr<Window>> windows;
-    std::unordered_map<std::string, std::shared_ptr<WindowClass>> classes;
-    std::unordered_map<DWORD, std::shared_ptr<ThreadQueue>> queues;
-    uintptr_t nextWindow = 0;
-    ATOM nextAtom = 0xC000;
-    UINT_PTR nextThreadTimer = 0x7FF0;
-};
-
-// Never destroyed: thread-exit cleanup of late threads runs after static destructors may have begun.
 User& U() {
     static User* user = new User;
     return *user;
 }
+
+}  // namespace platform_detail
+
+using namespace platform_detail;
+
+namespace {
 
 constexpr uintptr_t kWindowHandleBase = uintptr_t{0x1} << 32;
 constexpr UINT kTimerMinimum = 10;
 // How long GetMessage spins before it sleeps.
 constexpr int64_t kSpinNs = 50000;
 
+// Windows of other processes: the hooks of platform/ipc, asked only for handles that cannot be local.
+std::atomic<const RemoteWindowHooks*> g_remoteHooks{nullptr};
+const RemoteWindowHooks* RemoteHooksFor(HWND hwnd) {
+    return IsRemoteWindowHandle(hwnd) ? g_remoteHooks.load(std::memory_order_acquire) : nullptr;
+}
+
 struct ThreadUser {
     std::shared_ptr<ThreadQueue> queue;
     ~ThreadUser() { platform_detail::EndThreadUserState(); }
 };
 thread_local ThreadUser t_user;
+
+}  // namespace
+
+namespace platform_detail {
 
 std::string Lower(const char* text) {
     std::string s = text ? text : "";
@@ -168,6 +97,14 @@ bool IsDescendantLocked(HWND hwnd, HWND ancestor) {
     }
     return false;
 }
+
+std::shared_ptr<ThreadQueue> ExistingQueue() {
+    return t_user.queue;
+}
+
+}  // namespace platform_detail
+
+namespace {
 
 bool MatchesWindowLocked(HWND msgWindow, HWND filter) {
     if (!filter) return true;
@@ -261,9 +198,28 @@ bool NextMessage(MSG* out, HWND filter, UINT min, UINT max, bool remove, bool wa
         Take take = TakeQueuedLocked(lock, q->posted, out, filter, min, max, remove);
         if (take == Take::Retry) continue;
         if (take == Take::Got) return true;
+        // Input from the display becomes window messages when the queue reaches it, in its place.
+        auto raw = std::find_if(q->input.begin(), q->input.end(),
+                                [](const QueuedMessage& m) { return m.msg.message == kRawInputMessage; });
+        if (raw != q->input.end()) {
+            size_t at = static_cast<size_t>(raw - q->input.begin());
+            QueuedMessage record = *raw;
+            q->input.erase(raw);
+            std::vector<QueuedMessage> cooked;
+            lock.unlock();
+            platform_detail::CookRawInput(record.msg, cooked);
+            RunDeleter(record);
+            lock.lock();
+            at = std::min(at, q->input.size());
+            q->input.insert(q->input.begin() + static_cast<std::ptrdiff_t>(at), cooked.begin(), cooked.end());
+            continue;
+        }
         take = TakeQueuedLocked(lock, q->input, out, filter, min, max, remove);
         if (take == Take::Retry) continue;
-        if (take == Take::Got) return true;
+        if (take == Take::Got) {
+            if (remove) platform_detail::NoteInputTakenLocked(*out);
+            return true;
+        }
 
         if (q->quit && InRange(WM_QUIT, min, max)) {
             *out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(q->quitCode), 0, GetTickCount(), {0, 0}};
@@ -271,8 +227,7 @@ bool NextMessage(MSG* out, HWND filter, UINT min, UINT max, bool remove, bool wa
             return true;
         }
         if (InRange(WM_PAINT, min, max)) {
-            for (HWND hwnd : q->paint) {
-                if (!MatchesWindowLocked(hwnd, filter)) continue;
+            if (HWND hwnd = platform_detail::NextPaintWindowLocked(*q, filter, &MatchesWindowLocked)) {
                 *out = MSG{hwnd, WM_PAINT, 0, 0, GetTickCount(), {0, 0}};
                 return true;
             }
@@ -311,6 +266,8 @@ bool NextMessage(MSG* out, HWND filter, UINT min, UINT max, bool remove, bool wa
 
 BOOL PostTo(HWND hwnd, DWORD threadId, bool toThread, bool input, UINT message, WPARAM wParam, LPARAM lParam,
             MSG_PAYLOAD_DELETER deleter) {
+    if (auto* remote = !toThread && !input ? RemoteHooksFor(hwnd) : nullptr)
+        return remote->postMessage(hwnd, message, wParam, lParam, deleter);
     QueuedMessage queued{MSG{hwnd, message, wParam, lParam, GetTickCount(), {0, 0}}, deleter};
     DWORD error = 0;
     {
@@ -398,17 +355,32 @@ BOOL GetClassInfo(HINSTANCE /*instance*/, LPCSTR className, WNDCLASS* wndClass) 
     return TRUE;
 }
 
-HCURSOR LoadCursor(HINSTANCE instance, LPCSTR cursorName) {
-    if (instance || !IS_INTRESOURCE(cursorName)) return nullptr;
-    UINT_PTR id = reinterpret_cast<UINT_PTR>(cursorName);
-    if (id < 32512 || id > 32651) return nullptr;
-    return reinterpret_cast<HCURSOR>((uintptr_t{0x3} << 32) + id);
-}
-
 HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
     auto q = CurrentQueue();
     auto window = std::make_shared<Window>();
+    bool child = (style & WS_CHILD) != 0;
+    if (parent == GetDesktopWindow()) parent = nullptr;
+    if (child && !parent) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    // Shown after WM_CREATE, as Win32 does, so the window gets WM_SHOWWINDOW and is painted whole.
+    bool visible = (style & WS_VISIBLE) != 0;
+    style &= ~WS_VISIBLE;
+    if (!child) {
+        ScreenMetrics screen = GetScreenMetrics();
+        if (x == CW_USEDEFAULT) x = y = 0;
+        if (width == CW_USEDEFAULT) {
+            width = screen.width / 2;
+            height = screen.height / 2;
+        }
+    } else {
+        if (x == CW_USEDEFAULT) x = y = 0;
+        if (width == CW_USEDEFAULT) width = height = 0;
+    }
+    width = std::max(width, 0);
+    height = std::max(height, 0);
     {
         std::lock_guard<std::mutex> guard(U().lock);
         auto cls = FindClassLocked(className);
@@ -431,12 +403,29 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
         window->proc = cls->wc.lpfnWndProc;
         window->style = style;
         window->exStyle = exStyle;
-        window->parent = parent;
+        window->instance = instance;
+        window->extra.assign((std::max(cls->wc.cbWndExtra, 0) + sizeof(LONG_PTR) - 1) / sizeof(LONG_PTR), 0);
         window->rect = RECT{x, y, x + width, y + height};
+        window->normalRect = window->rect;
+        if (child) {
+            window->parent = parent;
+            window->id = reinterpret_cast<UINT_PTR>(menu);
+            // New children go to the bottom of the z-order: the first-made is on top, as the tab
+            // order of a dialog expects.
+            parentWindow->children.push_back(window->handle);
+        } else {
+            // An owner is always a top-level window.
+            HWND owner = parent;
+            while (auto w = FindWindowLocked(owner)) {
+                if (!w->parent) break;
+                owner = w->parent;
+            }
+            window->owner = owner;
+            U().topLevels.insert(U().topLevels.begin(), window->handle);
+        }
         U().windows[reinterpret_cast<uintptr_t>(window->handle)] = window;
         q->windows.push_back(window->handle);
         ++cls->windows;
-        if (parentWindow) parentWindow->children.push_back(window->handle);
     }
     HWND hwnd = window->handle;
     CREATESTRUCT cs{param,      instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
@@ -446,6 +435,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
         DestroyWindow(hwnd);
         return nullptr;
     }
+    platform_detail::WindowCreated(hwnd);
+    if (visible && IsWindow(hwnd)) ShowWindow(hwnd, SW_SHOW);
     return hwnd;
 }
 
@@ -465,16 +456,20 @@ BOOL DestroyWindow(HWND hwnd) {
         window->destroying = true;
         children = window->children;
     }
+    if (auto* remote = g_remoteHooks.load(std::memory_order_acquire)) remote->windowDestroyed(hwnd);
+    platform_detail::WindowDestroying(hwnd);
     SendMessage(hwnd, WM_DESTROY, 0, 0);
     for (HWND child : children) DestroyWindow(child);
     SendMessage(hwnd, WM_NCDESTROY, 0, 0);
 
     std::vector<QueuedMessage> dropped;
+    ScreenCleanup screen;
     {
         std::lock_guard<std::mutex> guard(U().lock);
         auto window = FindWindowLocked(hwnd);
         if (!window) return TRUE;
         auto& q = *window->queue;
+        platform_detail::WindowGoneLocked(*window, screen);
         U().windows.erase(reinterpret_cast<uintptr_t>(hwnd));
         --window->cls->windows;
         if (auto parent = FindWindowLocked(window->parent)) {
@@ -506,6 +501,7 @@ BOOL DestroyWindow(HWND hwnd) {
         }
     }
     for (auto& queued : dropped) RunDeleter(queued);
+    platform_detail::FinishScreenCleanup(screen);
     return TRUE;
 }
 
@@ -528,11 +524,15 @@ void platform_detail::EndThreadUserState() {
         for (HWND hwnd : windows) DestroyWindow(hwnd);
     }
     std::deque<QueuedMessage> posted, input;
+    ScreenCleanup screen;
     {
         std::lock_guard<std::mutex> guard(U().lock);
         q->alive = false;
         for (HWND hwnd : q->windows) {
-            if (auto window = FindWindowLocked(hwnd)) --window->cls->windows;
+            if (auto window = FindWindowLocked(hwnd)) {
+                platform_detail::WindowGoneLocked(*window, screen);
+                --window->cls->windows;
+            }
             U().windows.erase(reinterpret_cast<uintptr_t>(hwnd));
         }
         q->windows.clear();
@@ -546,6 +546,7 @@ void platform_detail::EndThreadUserState() {
     }
     for (auto& queued : posted) RunDeleter(queued);
     for (auto& queued : input) RunDeleter(queued);
+    platform_detail::FinishScreenCleanup(screen);
     if (HANDLE event = q->arrival.exchange(nullptr)) CloseHandle(event);
     t_user.queue.reset();
 }
@@ -571,35 +572,13 @@ uint64_t platform_detail::NextTimerDueMs() {
 }
 
 BOOL IsWindow(HWND hwnd) {
+    if (auto* remote = RemoteHooksFor(hwnd)) return remote->isWindow(hwnd);
     std::lock_guard<std::mutex> guard(U().lock);
     return FindWindowLocked(hwnd) ? TRUE : FALSE;
 }
 
-BOOL IsWindowVisible(HWND hwnd) {
-    std::lock_guard<std::mutex> guard(U().lock);
-    auto window = FindWindowLocked(hwnd);
-    return window && (window->style & WS_VISIBLE) ? TRUE : FALSE;
-}
-
-BOOL ShowWindow(HWND hwnd, int command) {
-    std::lock_guard<std::mutex> guard(U().lock);
-    auto window = FindWindowLocked(hwnd);
-    if (!window) return FALSE;
-    BOOL was = (window->style & WS_VISIBLE) ? TRUE : FALSE;
-    if (command == SW_HIDE)
-        window->style &= ~WS_VISIBLE;
-    else
-        window->style |= WS_VISIBLE;
-    return was;
-}
-
-HWND GetParent(HWND hwnd) {
-    std::lock_guard<std::mutex> guard(U().lock);
-    auto window = FindWindowLocked(hwnd);
-    return window ? window->parent : nullptr;
-}
-
 DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId) {
+    if (auto* remote = RemoteHooksFor(hwnd)) return remote->getWindowThreadProcessId(hwnd, processId);
     std::lock_guard<std::mutex> guard(U().lock);
     auto window = FindWindowLocked(hwnd);
     if (!window) {
@@ -626,7 +605,16 @@ LONG_PTR GetWindowLongPtr(HWND hwnd, int index) {
             return static_cast<LONG_PTR>(window->style);
         case GWL_EXSTYLE:
             return static_cast<LONG_PTR>(window->exStyle);
+        case GWLP_ID:
+            return static_cast<LONG_PTR>(window->id);
+        case GWLP_HINSTANCE:
+            return reinterpret_cast<LONG_PTR>(window->instance);
+        case GWLP_HWNDPARENT:
+            return reinterpret_cast<LONG_PTR>(window->parent ? window->parent : window->owner);
     }
+    if (index >= 0 && index % static_cast<int>(sizeof(LONG_PTR)) == 0 &&
+        static_cast<size_t>(index) / sizeof(LONG_PTR) < window->extra.size())
+        return window->extra[static_cast<size_t>(index) / sizeof(LONG_PTR)];
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
 }
@@ -657,6 +645,17 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
             old = static_cast<LONG_PTR>(window->exStyle);
             window->exStyle = static_cast<DWORD>(value);
             return old;
+        case GWLP_ID:
+            old = static_cast<LONG_PTR>(window->id);
+            window->id = static_cast<UINT_PTR>(value);
+            return old;
+    }
+    if (index >= 0 && index % static_cast<int>(sizeof(LONG_PTR)) == 0 &&
+        static_cast<size_t>(index) / sizeof(LONG_PTR) < window->extra.size()) {
+        LONG_PTR& slot = window->extra[static_cast<size_t>(index) / sizeof(LONG_PTR)];
+        old = slot;
+        slot = value;
+        return old;
     }
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
@@ -664,20 +663,6 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
 
 LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return proc ? proc(hwnd, message, wParam, lParam) : 0;
-}
-
-LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM /*wParam*/, LPARAM /*lParam*/) {
-    switch (message) {
-        case WM_NCCREATE:
-            return TRUE;
-        case WM_CLOSE:
-            DestroyWindow(hwnd);
-            return 0;
-        case WM_PAINT:
-            ValidateRect(hwnd, nullptr);
-            return 0;
-    }
-    return 0;
 }
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -712,6 +697,8 @@ void PostQuitMessage(int exitCode) {
 LRESULT SendMessageTimeout(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeoutMs,
                            DWORD_PTR* result) {
     if (result) *result = 0;
+    if (auto* remote = RemoteHooksFor(hwnd))
+        return remote->sendMessageTimeout(hwnd, message, wParam, lParam, flags, timeoutMs, result);
     std::unique_lock<std::mutex> lock(U().lock);
     auto window = FindWindowLocked(hwnd);
     if (!window) {
@@ -802,10 +789,6 @@ LRESULT DispatchMessage(const MSG* msg) {
     return proc ? proc(msg->hwnd, msg->message, msg->wParam, msg->lParam) : 0;
 }
 
-BOOL TranslateMessage(const MSG* /*msg*/) {
-    return FALSE;
-}
-
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
     auto q = CurrentQueue();
     std::lock_guard<std::mutex> guard(U().lock);
@@ -847,53 +830,6 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
     return TRUE;
 }
 
-BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL /*erase*/) {
-    std::lock_guard<std::mutex> guard(U().lock);
-    auto window = FindWindowLocked(hwnd);
-    if (!window) return FALSE;
-    RECT area =
-        rect ? *rect
-             : RECT{0, 0, window->rect.right - window->rect.left, window->rect.bottom - window->rect.top};
-    if (window->hasUpdate) {
-        window->update.left = std::min(window->update.left, area.left);
-        window->update.top = std::min(window->update.top, area.top);
-        window->update.right = std::max(window->update.right, area.right);
-        window->update.bottom = std::max(window->update.bottom, area.bottom);
-    } else {
-        window->hasUpdate = true;
-        window->update = area;
-        window->queue->paint.push_back(hwnd);
-        window->queue->Wake();
-    }
-    return TRUE;
-}
-
-BOOL ValidateRect(HWND hwnd, const RECT* rect) {
-    std::lock_guard<std::mutex> guard(U().lock);
-    auto window = FindWindowLocked(hwnd);
-    if (!window) return FALSE;
-    if (!window->hasUpdate) return TRUE;
-    // The update area is kept as one rectangle: only a rectangle that covers it all empties it.
-    if (rect && !(rect->left <= window->update.left && rect->top <= window->update.top &&
-                  rect->right >= window->update.right && rect->bottom >= window->update.bottom))
-        return TRUE;
-    window->hasUpdate = false;
-    auto& paint = window->queue->paint;
-    paint.erase(std::remove(paint.begin(), paint.end(), hwnd), paint.end());
-    return TRUE;
-}
-
-BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL /*erase*/) {
-    std::lock_guard<std::mutex> guard(U().lock);
-    auto window = FindWindowLocked(hwnd);
-    if (!window || !window->hasUpdate) {
-        if (rect) *rect = RECT{0, 0, 0, 0};
-        return FALSE;
-    }
-    if (rect) *rect = window->update;
-    return TRUE;
-}
-
 DWORD GetQueueStatus(UINT flags) {
     auto q = CurrentQueue();
     std::lock_guard<std::mutex> guard(U().lock);
@@ -908,4 +844,48 @@ DWORD GetQueueStatus(UINT flags) {
         if (timer.due <= now) status |= QS_TIMER;
     status &= flags;
     return static_cast<DWORD>(status) << 16 | status;
+}
+
+// ---- Windows of other processes ----
+
+void SetRemoteWindowHooks(const RemoteWindowHooks* hooks) {
+    g_remoteHooks.store(hooks, std::memory_order_release);
+}
+
+int GetClassName(HWND hwnd, LPSTR className, int maxCount) {
+    if (!className || maxCount <= 0) return 0;
+    std::lock_guard<std::mutex> guard(U().lock);
+    auto window = FindWindowLocked(hwnd);
+    if (!window) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        className[0] = 0;
+        return 0;
+    }
+    size_t n = std::min(window->cls->name.size(), static_cast<size_t>(maxCount - 1));
+    window->cls->name.copy(className, n);
+    className[n] = 0;
+    return static_cast<int>(n);
+}
+
+HWND FindWindow(LPCSTR className, LPCSTR windowName) {
+    // The top-level windows of the class, oldest first (handles grow).
+    std::vector<HWND> candidates;
+    {
+        std::lock_guard<std::mutex> guard(U().lock);
+        std::shared_ptr<WindowClass> cls = className ? FindClassLocked(className) : nullptr;
+        if (!className || cls) {
+            for (auto& [value, window] : U().windows)
+                if (!window->parent && !window->destroying && (!cls || window->cls == cls))
+                    candidates.push_back(window->handle);
+        }
+    }
+    std::sort(candidates.begin(), candidates.end());
+    for (HWND hwnd : candidates) {
+        if (!windowName) return hwnd;
+        char title[512];
+        int n = GetWindowText(hwnd, title, sizeof title);
+        if (n >= 0 && strcmp(title, windowName) == 0) return hwnd;
+    }
+    if (auto* remote = g_remoteHooks.load(std::memory_order_acquire)) return remote->findWindow(className, windowName);
+    return nullptr;
 }

@@ -25,11 +25,13 @@ std::string Name(UINT message) {
 TEST(MessageQueue, ServesSentThenPostedInputPaintTimerAndQuitLast) {
     ManualClockScope clock;
     std::vector<std::string> order;
-    HWND window = TestWindows::Get().Create([&](HWND hwnd, UINT message, WPARAM w, LPARAM l) -> LRESULT {
-        if (message == WM_USER + 9) order.push_back("sent");
-        if (message == WM_PAINT) ValidateRect(hwnd, nullptr);
-        return DefWindowProc(hwnd, message, w, l);
-    });
+    HWND window = TestWindows::Get().Create(
+        [&](HWND hwnd, UINT message, WPARAM w, LPARAM l) -> LRESULT {
+            if (message == WM_USER + 9) order.push_back("sent");
+            if (message == WM_PAINT) ValidateRect(hwnd, nullptr);
+            return DefWindowProc(hwnd, message, w, l);
+        },
+        nullptr, WS_POPUP | WS_VISIBLE);
     ASSERT_NE(window, nullptr);
 
     // Queued in the reverse of the order they must come out in.

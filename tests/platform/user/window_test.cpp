@@ -40,7 +40,9 @@ TEST(Window, CreationAndDestructionSendTheirMessagesInOrder) {
     HWND child = TestWindows::Get().Create(logger("child"), parent, WS_CHILD | WS_VISIBLE);
     EXPECT_EQ(GetParent(child), parent);
     EXPECT_FALSE(IsWindowVisible(parent));
-    EXPECT_TRUE(IsWindowVisible(child));
+    // Visible counts the ancestors too: the child has the style but does not show.
+    EXPECT_TRUE(GetWindowLongPtr(child, GWL_STYLE) & WS_VISIBLE);
+    EXPECT_FALSE(IsWindowVisible(child));
     EXPECT_EQ(GetWindowThreadProcessId(child, nullptr), GetCurrentThreadId());
     EXPECT_EQ(SetWindowLongPtr(parent, GWLP_USERDATA, 1234), 0);
     EXPECT_EQ(GetWindowLongPtr(parent, GWLP_USERDATA), 1234);
@@ -84,8 +86,12 @@ TEST(Window, CreateFailsWhenTheWindowRefusesAndClassesFollowWin32Rules) {
 }
 
 TEST(Window, UpdateAreaIsTheBoundingRectangleUntilValidated) {
-    HWND window = TestWindows::Get().Create(nullptr);
+    HWND window = TestWindows::Get().Create(nullptr, nullptr, WS_POPUP | WS_VISIBLE);
     RECT a{10, 10, 20, 20}, b{30, 5, 40, 15}, r;
+    // Shown at creation, so painted whole first.
+    ASSERT_TRUE(GetUpdateRect(window, &r, FALSE));
+    EXPECT_EQ(std::vector<LONG>({r.left, r.top, r.right, r.bottom}), std::vector<LONG>({0, 0, 100, 50}));
+    ValidateRect(window, nullptr);
     EXPECT_FALSE(GetUpdateRect(window, &r, FALSE));
     InvalidateRect(window, &a, FALSE);
     InvalidateRect(window, &b, FALSE);

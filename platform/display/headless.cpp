@@ -1,0 +1,160 @@
+#include "platform/display/headless.h"
+
+#include <algorithm>
+#include <cstdint>
+
+HeadlessDisplay::~HeadlessDisplay() {
+    for (auto& [hwnd, copy] : m_windows)
+        if (copy.pixels) cairo_surface_destroy(copy.pixels);
+}
+
+void HeadlessDisplay::TopLevelCreated(const DisplayWindowInfo& info) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_windows[info.window].info = info;
+}
+
+void HeadlessDisplay::TopLevelChanged(const DisplayWindowInfo& info) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_windows[info.window].info = info;
+}
+
+void HeadlessDisplay::TopLevelDestroyed(HWND window) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    auto it = m_windows.find(window);
+    if (it == m_windows.end()) return;
+    if (it->second.pixels) cairo_surface_destroy(it->second.pixels);
+    m_windows.erase(it);
+}
+
+void HeadlessDisplay::Present(HWND window, cairo_surface_t* surface, const RECT& rect) {
+    if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) return;
+    int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+    RECT r{std::max<LONG>(rect.left, 0), std::max<LONG>(rect.top, 0), std::min<LONG>(rect.right, width),
+           std::min<LONG>(rect.bottom, height)};
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    std::lock_guard<std::mutex> guard(m_lock);
+    Copy& copy = m_windows[window];
+    if (!copy.pixels || cairo_image_surface_get_width(copy.pixels) != width ||
+        cairo_image_surface_get_height(copy.pixels) != height) {
+        cairo_surface_t* fresh = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+        if (copy.pixels) {
+            cairo_t* cr = cairo_create(fresh);
+            cairo_set_source_surface(cr, copy.pixels, 0, 0);
+            cairo_paint(cr);
+            cairo_destroy(cr);
+            cairo_surface_destroy(copy.pixels);
+        }
+        copy.pixels = fresh;
+    }
+    cairo_surface_flush(surface);
+    cairo_surface_flush(copy.pixels);
+    const unsigned char* src = cairo_image_surface_get_data(surface);
+    unsigned char* dst = cairo_image_surface_get_data(copy.pixels);
+    int srcStride = cairo_image_surface_get_stride(surface), dstStride = cairo_image_surface_get_stride(copy.pixels);
+    for (LONG y = r.top; y < r.bottom; ++y)
+        std::copy(src + y * srcStride + r.left * 4, src + y * srcStride + r.right * 4, dst + y * dstStride + r.left * 4);
+    cairo_surface_mark_dirty(copy.pixels);
+    copy.presented.push_back(r);
+}
+
+void HeadlessDisplay::SetCursorShape(HCURSOR cursor) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_cursor = cursor;
+}
+
+void HeadlessDisplay::SetPointerGrab(HWND topLevel) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_grab = topLevel;
+}
+
+bool HeadlessDisplay::Knows(HWND window) const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_windows.count(window) != 0;
+}
+
+DisplayWindowInfo HeadlessDisplay::Info(HWND window) const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    auto it = m_windows.find(window);
+    return it == m_windows.end() ? DisplayWindowInfo{} : it->second.info;
+}
+
+COLORREF HeadlessDisplay::Pixel(HWND window, int x, int y) const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    auto it = m_windows.find(window);
+    if (it == m_windows.end() || !it->second.pixels) return CLR_INVALID;
+    cairo_surface_t* s = it->second.pixels;
+    if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(s) || y >= cairo_image_surface_get_height(s))
+        return CLR_INVALID;
+    const unsigned char* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+    uint32_t pixel;
+    std::copy(row + x * 4, row + x * 4 + 4, reinterpret_cast<unsigned char*>(&pixel));
+    return RGB(static_cast<BYTE>(pixel >> 16), static_cast<BYTE>(pixel >> 8), static_cast<BYTE>(pixel));
+}
+
+cairo_surface_t* HeadlessDisplay::Snapshot(HWND window) const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    auto it = m_windows.find(window);
+    if (it == m_windows.end() || !it->second.pixels) return nullptr;
+    cairo_surface_t* s = it->second.pixels;
+    cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(s),
+                                                       cairo_image_surface_get_height(s));
+    cairo_t* cr = cairo_create(copy);
+    cairo_set_source_surface(cr, s, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return copy;
+}
+
+std::vector<RECT> HeadlessDisplay::TakePresented(HWND window) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    auto it = m_windows.find(window);
+    if (it == m_windows.end()) return {};
+    std::vector<RECT> out;
+    out.swap(it->second.presented);
+    return out;
+}
+
+HCURSOR HeadlessDisplay::CursorShape() const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_cursor;
+}
+
+HWND HeadlessDisplay::PointerGrab() const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_grab;
+}
+
+void HeadlessDisplay::MouseMove(HWND topLevel, int x, int y, WPARAM keys) {
+    DisplayMouseEvent(topLevel, WM_MOUSEMOVE, POINT{x, y}, keys);
+}
+
+void HeadlessDisplay::MouseButton(HWND topLevel, UINT message, int x, int y, WPARAM keys) {
+    if (message == WM_LBUTTONDOWN) keys |= MK_LBUTTON;
+    if (message == WM_RBUTTONDOWN) keys |= MK_RBUTTON;
+    if (message == WM_MBUTTONDOWN) keys |= MK_MBUTTON;
+    DisplayMouseEvent(topLevel, message, POINT{x, y}, keys);
+}
+
+void HeadlessDisplay::Click(HWND topLevel, int x, int y) {
+    MouseButton(topLevel, WM_LBUTTONDOWN, x, y);
+    MouseButton(topLevel, WM_LBUTTONUP, x, y);
+}
+
+void HeadlessDisplay::Wheel(HWND topLevel, int x, int y, int delta) {
+    DisplayMouseEvent(topLevel, WM_MOUSEWHEEL, POINT{x, y}, MAKEWPARAM(0, delta));
+}
+
+void HeadlessDisplay::KeyDown(HWND topLevel, UINT virtualKey, bool system) {
+    LPARAM data = 1 | (system ? KF_ALTDOWN_BIT : 0);
+    DisplayKeyEvent(topLevel, system ? WM_SYSKEYDOWN : WM_KEYDOWN, virtualKey, data);
+}
+
+void HeadlessDisplay::KeyUp(HWND topLevel, UINT virtualKey, bool system) {
+    LPARAM data = 1 | KF_REPEAT_BIT | KF_UP_BIT | (system ? KF_ALTDOWN_BIT : 0);
+    DisplayKeyEvent(topLevel, system ? WM_SYSKEYUP : WM_KEYUP, virtualKey, data);
+}
+
+void HeadlessDisplay::Key(HWND topLevel, UINT virtualKey) {
+    KeyDown(topLevel, virtualKey);
+    KeyUp(topLevel, virtualKey);
+}

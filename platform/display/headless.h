@@ -1,0 +1,79 @@
+// The display without a screen: it keeps a copy of what each top-level window presented, so tests
+// can read a window's pixels, and it injects input as the user would give it.
+#pragma once
+
+#include <cairo.h>
+
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "platform/user/backend.h"
+
+class HeadlessDisplay : public DisplayBackend {
+public:
+    HeadlessDisplay() = default;
+    ~HeadlessDisplay() override;
+    HeadlessDisplay(const HeadlessDisplay&) = delete;
+    HeadlessDisplay& operator=(const HeadlessDisplay&) = delete;
+
+    void TopLevelCreated(const DisplayWindowInfo& info) override;
+    void TopLevelChanged(const DisplayWindowInfo& info) override;
+    void TopLevelDestroyed(HWND window) override;
+    void Present(HWND window, cairo_surface_t* surface, const RECT& rect) override;
+    void SetCursorShape(HCURSOR cursor) override;
+    void SetPointerGrab(HWND topLevel) override;
+    void Flush() override {}
+
+    // ---- What the windows showed (any thread)
+
+    bool Knows(HWND window) const;
+    // What the window manager last said about the window (an empty info when unknown).
+    DisplayWindowInfo Info(HWND window) const;
+    // The presented colour at (x, y) in window coordinates; CLR_INVALID outside or unknown.
+    COLORREF Pixel(HWND window, int x, int y) const;
+    // A copy of the presented pixels (RGB24; the caller destroys it), null when unknown.
+    cairo_surface_t* Snapshot(HWND window) const;
+    // The rectangles presented since the last call.
+    std::vector<RECT> TakePresented(HWND window);
+    HCURSOR CursorShape() const;
+    HWND PointerGrab() const;
+
+    // ---- Input, in the top-level window's coordinates, through the Display* functions
+
+    void MouseMove(HWND topLevel, int x, int y, WPARAM keys = 0);
+    // WM_LBUTTONDOWN, WM_RBUTTONDOWN or WM_MBUTTONDOWN and their up messages; `keys` as in the
+    // message (the button's own MK_ bit is added for the press).
+    void MouseButton(HWND topLevel, UINT message, int x, int y, WPARAM keys = 0);
+    // A left press and release.
+    void Click(HWND topLevel, int x, int y);
+    void Wheel(HWND topLevel, int x, int y, int delta);
+    void KeyDown(HWND topLevel, UINT virtualKey, bool system = false);
+    void KeyUp(HWND topLevel, UINT virtualKey, bool system = false);
+    // A press and release.
+    void Key(HWND topLevel, UINT virtualKey);
+
+private:
+    struct Copy {
+        DisplayWindowInfo info;
+        cairo_surface_t* pixels = nullptr;
+        std::vector<RECT> presented;
+    };
+    mutable std::mutex m_lock;
+    std::map<HWND, Copy> m_windows;
+    HCURSOR m_cursor = nullptr;
+    HWND m_grab = nullptr;
+};
+
+// Installs a headless display for its lifetime (and restores the one before).
+class ScopedHeadlessDisplay {
+public:
+    ScopedHeadlessDisplay() : m_previous(GetDisplayBackend()) { SetDisplayBackend(&m_display); }
+    ~ScopedHeadlessDisplay() { SetDisplayBackend(m_previous); }
+    HeadlessDisplay& operator*() { return m_display; }
+    HeadlessDisplay* operator->() { return &m_display; }
+
+private:
+    HeadlessDisplay m_display;
+    DisplayBackend* m_previous;
+};
