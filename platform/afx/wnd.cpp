@@ -833,6 +833,25 @@ void CWnd::EndPaint(const PAINTSTRUCT* paint) {
     ::EndPaint(m_hWnd, paint);
 }
 
+namespace {
+
+LPCSTR AppCaption() {
+    CWinApp* app = AfxGetApp();
+    return app && app->m_pszAppName ? app->m_pszAppName : "";
+}
+
+}  // namespace
+
+int CWnd::MessageBox(LPCSTR text, LPCSTR caption, UINT type) {
+    return ::MessageBox(m_hWnd, text, caption ? caption : AppCaption(), type);
+}
+
+int AfxMessageBox(LPCSTR text, UINT type) {
+    HWND owner = AfxSafeHwnd(AfxGetMainWnd());
+    if (owner && !::IsWindow(owner)) owner = nullptr;
+    return ::MessageBox(owner, text, AppCaption(), type);
+}
+
 // ---- Timers, focus, capture, activation
 
 UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapseMs, TIMERPROC proc) {

@@ -210,6 +210,9 @@ public:
     CDC* BeginPaint(PAINTSTRUCT* paint);
     void EndPaint(const PAINTSTRUCT* paint);
 
+    // A message box owned by this window; a null caption gives the application's name.
+    int MessageBox(LPCSTR text, LPCSTR caption = nullptr, UINT type = MB_OK);
+
     // ---- Timers, focus, capture, activation
     UINT_PTR SetTimer(UINT_PTR id, UINT elapseMs, TIMERPROC proc = nullptr);
     BOOL KillTimer(UINT_PTR id);
@@ -312,6 +315,9 @@ void AfxDeleteTempMenuMap();
 // For tests: the temporary and permanent window objects of this thread.
 size_t AfxTempWindowCount();
 size_t AfxPermanentWindowCount();
+
+// A message box owned by the thread's main window, with the application's name as caption.
+int AfxMessageBox(LPCSTR text, UINT type = MB_OK);
 
 inline HWND AfxSafeHwnd(const CWnd* window) {
     return window ? window->m_hWnd : nullptr;
