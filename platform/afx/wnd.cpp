@@ -261,6 +261,8 @@ BOOL CWnd::DestroyWindow() {
 }
 
 BOOL CWnd::SubclassWindow(HWND window) {
+    // The window's messages run on its own thread, which only finds objects attached there.
+    if (!window || ::GetWindowThreadProcessId(window, nullptr) != ::GetCurrentThreadId()) return FALSE;
     if (!Attach(window)) return FALSE;
     PreSubclassWindow();
     auto old = reinterpret_cast<WNDPROC>(

@@ -103,7 +103,8 @@ public:
                   UINT id, LPVOID param = nullptr);
     virtual BOOL DestroyWindow();
 
-    // Routes the window's messages through this object; PreSubclassWindow runs first.
+    // Routes the window's messages through this object; PreSubclassWindow runs first. Only for windows
+    // of the calling thread.
     BOOL SubclassWindow(HWND window);
     BOOL SubclassDlgItem(UINT id, CWnd* parent);
     HWND UnsubclassWindow();

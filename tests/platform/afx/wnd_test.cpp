@@ -127,19 +127,28 @@ TEST_F(HandleMapTest, FailedCreationCleansUpOnce) {
     EXPECT_EQ(badClass.postNcDestroyCount, 1);
 }
 
+class CSubclasserProbe : public CWnd {};
+
 TEST_F(HandleMapTest, PermanentObjectsBelongToTheirThread) {
     CWnd wnd;
     ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
     HWND window = wnd.m_hWnd;
     std::atomic<bool> permanentSeen{true};
     std::atomic<bool> tempMatches{false};
+    std::atomic<bool> subclassed{true};
+    HWND raw = ::CreateWindowEx(0, RawClass(), "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     std::thread other([&] {
+        CSubclasserProbe probe;
+        subclassed = probe.SubclassWindow(raw);
         permanentSeen = CWnd::FromHandlePermanent(window) != nullptr;
         CWnd* temp = CWnd::FromHandle(window);
         tempMatches = temp && temp != &wnd && temp->m_hWnd == window;
         AfxDeleteTempMaps();
     });
     other.join();
+    EXPECT_FALSE(subclassed);
+    EXPECT_EQ(::SendMessage(raw, WM_APP + 1, 4, 0), 1004);
+    ::DestroyWindow(raw);
     EXPECT_FALSE(permanentSeen);
     EXPECT_TRUE(tempMatches);
     EXPECT_EQ(CWnd::FromHandle(window), &wnd);
