@@ -1,0 +1,122 @@
+// Small demonstrations of the client's pieces in real windows.
+//
+//   mavo_demo countdown [--seconds N] [--style S] [--text TEXT] [--single] [--screenshot FILE.png]
+//
+// "countdown" shows a countdown message box on the screen (GTK on X11) and prints which button ended
+// it and the seconds that were left. Without an X display it says so and exits with status 3.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/countdown_box.h"
+#include "app/sound_player.h"
+#include "platform/base/gbk.h"
+#include "platform/base/path.h"
+#include "platform/display/gtk.h"
+#include "platform/skin/skin.h"
+
+namespace {
+
+struct Options {
+    int seconds = kCountdownDefaultSeconds;
+    int style = kCountdownStyleInformationCancel;
+    std::string text = "对方已离开游戏，本局结束。\n窗口将在倒计时结束后自动关闭。";
+    bool single = false;
+    std::string screenshot;
+};
+
+int Usage() {
+    fprintf(stderr,
+            "usage: mavo_demo countdown [--seconds N] [--style S] [--text TEXT] [--single] "
+            "[--screenshot FILE.png]\n");
+    return 2;
+}
+
+bool ParseOptions(int argc, char** argv, Options* options) {
+    for (int i = 2; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](const char** out) {
+            if (i + 1 >= argc) return false;
+            *out = argv[++i];
+            return true;
+        };
+        const char* v = nullptr;
+        if (arg == "--seconds" && value(&v)) {
+            options->seconds = atoi(v);
+        } else if (arg == "--style" && value(&v)) {
+            options->style = atoi(v);
+        } else if (arg == "--text" && value(&v)) {
+            options->text = Utf8ToGbk(v);  // the system's texts are GBK
+        } else if (arg == "--single") {
+            options->single = true;
+        } else if (arg == "--screenshot" && value(&v)) {
+            options->screenshot = v;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The screenshot is taken from a timer of the box's thread once the box has been on the screen a
+// moment, so the demo needs no second thread.
+CCountdownMsgBox* g_box = nullptr;
+std::string g_screenshot;
+UINT_PTR g_shotTimer = 0;
+
+void TakeScreenshot(HWND, UINT, UINT_PTR, DWORD) {
+    if (!g_box || !g_box->GetSafeHwnd() || !g_box->IsWindowVisible()) return;
+    KillTimer(nullptr, g_shotTimer);
+    if (DisplayBackend* display = GetGtkDisplay()) display->Flush();
+    if (SaveGtkWindowPng(g_box->GetSafeHwnd(), g_screenshot))
+        printf("screenshot %s\n", g_screenshot.c_str());
+    else
+        fprintf(stderr, "mavo_demo: the screenshot could not be taken\n");
+    fflush(stdout);
+}
+
+int RunCountdown(const Options& options) {
+    if (!StartGtkDisplay()) {
+        fprintf(stderr,
+                "mavo_demo: no X display to show the box on (set DISPLAY, or run it under "
+                "xvfb-run -a)\n");
+        return 3;
+    }
+    InstallResourceSoundPlayer();
+    std::string skin = GetModuleFolder() + "skins/skin1/skin.ini";
+    SkinLoad(skin.c_str(), 1);
+    SetCountdownBoxTitle("Tarvel");
+
+    CCountdownMsgBox box(nullptr);
+    box.SetText(options.text.c_str());
+    box.SetCountdown(options.seconds);
+    box.SetIconType(options.style);
+    box.SetSingleButton(options.single ? TRUE : FALSE);
+    box.SetDefaultOk(TRUE);
+    if (!options.screenshot.empty()) {
+        g_box = &box;
+        g_screenshot = options.screenshot;
+        g_shotTimer = SetTimer(nullptr, 0, 500, TakeScreenshot);
+    }
+    INT_PTR result = box.DoModal();
+    g_box = nullptr;
+    printf("result=%s seconds_left=%d\n", result == IDOK ? "OK" : result == IDCANCEL ? "Cancel" : "none",
+           box.GetCountdown());
+    fflush(stdout);
+    SkinUnload();
+    StopGtkDisplay();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return Usage();
+    if (strcmp(argv[1], "countdown") == 0) {
+        Options options;
+        if (!ParseOptions(argc, argv, &options)) return Usage();
+        return RunCountdown(options);
+    }
+    return Usage();
+}
