@@ -464,8 +464,8 @@ int CWnd::RunModalLoop(DWORD flags) {
         do {
             MSG pumped{};
             if (!AfxPumpMessage(&pumped)) {
-                // WM_QUIT ends the modal loop and is posted again for the outer loop.
-                ::PostQuitMessage(0);
+                // WM_QUIT ends the modal loop and is posted again, with its code, for the outer loop.
+                ::PostQuitMessage(static_cast<int>(pumped.wParam));
                 m_nFlags &= ~(WF_MODALLOOP | WF_CONTINUEMODAL);
                 return -1;
             }

@@ -214,3 +214,44 @@ TEST_F(HandleMapTest, ControlsCreatedByClassAreSubclassed) {
 }
 
 }  // namespace
+
+namespace {
+
+class CModalLoopWnd : public CWnd {
+public:
+    int pings = 0;
+
+protected:
+    LRESULT OnPing(WPARAM wParam, LPARAM) {
+        ++pings;
+        if (wParam) EndModalLoop(static_cast<int>(wParam));
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CModalLoopWnd, CWnd)
+    ON_MESSAGE(WM_APP + 70, OnPing)
+END_MESSAGE_MAP()
+
+TEST(ModalLoopTest, RunsUntilEndModalLoop) {
+    CModalLoopWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    wnd.PostMessage(WM_APP + 70, 0);
+    wnd.PostMessage(WM_APP + 70, 0);
+    wnd.PostMessage(WM_APP + 70, 5);
+    wnd.PostMessage(WM_APP + 70, 0);
+    EXPECT_EQ(wnd.RunModalLoop(), 5);
+    EXPECT_EQ(wnd.pings, 3);
+    EXPECT_FALSE(wnd.m_nFlags & WF_MODALLOOP);
+    // WM_QUIT ends the loop and stays for the outer one.
+    ::PostQuitMessage(9);
+    EXPECT_EQ(wnd.RunModalLoop(), -1);
+    MSG msg{};
+    WPARAM quitCode = 0;
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+        if (msg.message == WM_QUIT) quitCode = msg.wParam + 1;
+    EXPECT_EQ(quitCode, 10u);
+}
+
+}  // namespace
