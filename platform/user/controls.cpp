@@ -1204,21 +1204,28 @@ void ScrollToCaret(HWND hwnd, EditState& state) {
     state.scrollX = std::max(0, std::min(state.scrollX, std::max(0, total - width + 1)));
 }
 
-void PlaceCaret(HWND hwnd, EditState& state) {
-    if (!state.focused) return;
+// Where the caret's top lies, in client coordinates.
+POINT CaretPoint(HWND hwnd, EditState& state) {
     RECT fr = FormatRect(hwnd);
     Measurer m(state.font);
     std::vector<size_t> map;
     std::string shown = ShownText(hwnd, state, &map);
     size_t caret = state.edit.Caret();
+    bool multi = (StyleOf(hwnd) & ES_MULTILINE) != 0;
     std::vector<size_t> starts = LineStarts(state.edit.Text());
-    size_t line = (StyleOf(hwnd) & ES_MULTILINE) ? LineOf(starts, caret) : 0;
-    size_t start = (StyleOf(hwnd) & ES_MULTILINE) ? starts[line] : 0;
-    size_t end = (StyleOf(hwnd) & ES_MULTILINE) ? VisibleLineEnd(shown, start) : shown.size();
+    size_t line = multi ? LineOf(starts, caret) : 0;
+    size_t start = multi ? starts[line] : 0;
+    size_t end = multi ? VisibleLineEnd(shown, start) : shown.size();
     int indent = LineIndent(hwnd, m, shown, start, end, fr.right - fr.left);
     int x = fr.left + indent + m.Width(shown, start, map[caret]) - state.scrollX;
     int y = fr.top + static_cast<int>(line - std::min(line, state.firstLine)) * m.LineHeight();
-    SetCaretPos(x, y);
+    return POINT{x, y};
+}
+
+void PlaceCaret(HWND hwnd, EditState& state) {
+    if (!state.focused) return;
+    POINT p = CaretPoint(hwnd, state);
+    SetCaretPos(p.x, p.y);
 }
 
 // The text position nearest to a point in client coordinates.
@@ -1302,6 +1309,11 @@ void DrawEdit(HWND hwnd, EditState& state, HDC dc) {
             }
             TextOut(dc, x, y, shown.data() + cuts[run], static_cast<int>(cuts[run + 1] - cuts[run]));
         }
+    }
+    // The window manager keeps the caret's state only, so the edit draws it (steady, without blinking).
+    if (state.focused && state.edit.SelStart() == state.edit.SelEnd() && !(style & ES_READONLY)) {
+        POINT p = CaretPoint(hwnd, state);
+        FillColor(dc, p.x, p.y, p.x + 1, std::min<int>(p.y + lineHeight, fr.bottom), textColor);
     }
     SelectObject(dc, oldFont);
     RestoreDC(dc, -1);

@@ -94,7 +94,7 @@ void EnsureDialogClass() {
         WNDCLASS wc{};
         wc.style = CS_DBLCLKS | CS_SAVEBITS;
         wc.lpfnWndProc = DefDlgProc;
-        wc.cbWndExtra = 4 * sizeof(LONG_PTR);
+        wc.cbWndExtra = DLGWINDOWEXTRA;
         wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
         wc.lpszClassName = WC_DIALOG;
         RegisterClass(&wc);
@@ -268,8 +268,13 @@ HWND CreateDialogInternal(HINSTANCE instance, const DialogTemplate* tmpl, HWND p
         }
     }
 
-    t_pendingState = state;
     LPCSTR className = tmpl->className ? tmpl->className : WC_DIALOG;
+    WNDCLASS cls{};
+    if (!GetClassInfo(instance, className, &cls) || cls.cbWndExtra < DLGWINDOWEXTRA) {
+        if (state->ownsFont) DeleteObject(state->font);
+        return nullptr;
+    }
+    t_pendingState = state;
     HWND dialog = CreateWindowEx(exStyle, className, tmpl->caption ? tmpl->caption : "", style, x, y, width, height,
                                  child ? parent : owner, nullptr, instance, nullptr);
     t_pendingState.reset();
@@ -705,7 +710,8 @@ UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned) {
     if (translated) *translated = FALSE;
     char buffer[64];
     HWND control = GetDlgItem(dialog, id);
-    if (!control) return 0;
+    // Longer than any number: not one (a cut copy could read as a different value).
+    if (!control || GetWindowTextLength(control) >= static_cast<int>(sizeof buffer)) return 0;
     GetWindowText(control, buffer, sizeof buffer);
     const char* p = buffer;
     while (*p == ' ' || *p == '\t') ++p;

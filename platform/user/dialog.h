@@ -71,6 +71,9 @@ struct DialogTemplate {
 };
 
 inline const LPCSTR RT_DIALOG = MAKEINTRESOURCE(5);
+// The window extra bytes a dialog needs (DWLP_*): a template's own class must have at least these, and
+// its procedure must pass what it does not handle to DefDlgProc.
+inline constexpr int DLGWINDOWEXTRA = 32;
 inline constexpr LPCSTR WC_DIALOG = "#32770";
 
 // Adds templates to a module's resources under RT_DIALOG and their ids (nullptr: the program). The

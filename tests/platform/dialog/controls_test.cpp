@@ -354,4 +354,56 @@ TEST_F(ControlsFixture, OwnerDrawnButtonsAskTheParentToDraw) {
     EXPECT_EQ(commands.entries.back(), "208:0");
 }
 
+TEST_F(ControlsFixture, APasswordEditShowsTheSameForAnyTextOfTheSameLength) {
+    Open();
+    HWND edit = Item(kEdit);
+    SendMessage(edit, EM_SETPASSWORDCHAR, '*', 0);
+    RECT r = RectInTop(edit);
+    auto snapshot = [&] {
+        UpdateWindow(dialog);
+        PumpDialog(dialog);
+        std::vector<COLORREF> pixels;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) pixels.push_back(display.Pixel(dialog, x, y));
+        return pixels;
+    };
+    SetWindowText(edit, "ab");
+    std::vector<COLORREF> ab = snapshot();
+    SetWindowText(edit, "xy");
+    std::vector<COLORREF> xy = snapshot();
+    SetWindowText(edit, "");
+    std::vector<COLORREF> empty = snapshot();
+    EXPECT_EQ(ab, xy);
+    EXPECT_NE(ab, empty);
+    char text[8] = {};
+    GetWindowText(edit, text, sizeof text);
+    EXPECT_STREQ(text, "");
+}
+
+TEST_F(ControlsFixture, AMultiLineEditBreaksLinesAndMovesBetweenThem) {
+    Open();
+    HWND memo = CreateWindowEx(0, WC_EDIT, "", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_WANTRETURN, 2, 2, 150, 60,
+                               dialog, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(301)), nullptr, nullptr);
+    ASSERT_NE(memo, nullptr);
+    SetFocus(memo);
+    Type(u8"一二");
+    PressKey(dialog, VK_RETURN, dialog);
+    Type(u8"x");
+    char text[32] = {};
+    GetWindowText(memo, text, sizeof text);
+    EXPECT_STREQ(text, "一二\r\nx");
+    EXPECT_EQ(SendMessage(memo, EM_GETLINECOUNT, 0, 0), 2);
+    EXPECT_EQ(SendMessage(memo, EM_LINEINDEX, 1, 0), 6);
+    EXPECT_EQ(SendMessage(memo, EM_LINELENGTH, 0, 0), 4);
+    PressKey(dialog, VK_UP, dialog);  // from after "x" to about the same place on the first line
+    DWORD start = 0, end = 0;
+    SendMessage(memo, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_LE(start, 2u);
+    EXPECT_EQ(start % 2, 0u);  // never inside a character
+    PressKey(dialog, VK_END, dialog);
+    PressKey(dialog, VK_DELETE, dialog);  // joins the lines: "\r\n" goes as one
+    GetWindowText(memo, text, sizeof text);
+    EXPECT_STREQ(text, "一二x");
+}
+
 }  // namespace

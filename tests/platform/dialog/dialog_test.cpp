@@ -133,6 +133,32 @@ TEST(DialogTemplates, CountdownBoxLaysOutInTheUnitsOfItsFont) {
     DestroyWindow(ok);
 }
 
+TEST(DialogTemplates, AClassOfItsOwnNeedsTheDialogExtraBytes) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefDlgProc;
+    wc.cbWndExtra = 8;
+    wc.lpszClassName = "SmallDialogClass";
+    ASSERT_NE(RegisterClass(&wc), 0);
+    DialogTemplate small = kTest;
+    small.className = "SmallDialogClass";
+    EXPECT_EQ(CreateDialogIndirectParam(nullptr, &small, nullptr, TestProc, 0), nullptr);
+    wc.cbWndExtra = DLGWINDOWEXTRA;
+    wc.lpszClassName = "OwnDialogClass";
+    ASSERT_NE(RegisterClass(&wc), 0);
+    DialogTemplate own = kTest;
+    own.className = "OwnDialogClass";
+    bool init = false;
+    ProcScope scope([&](HWND, UINT message, WPARAM, LPARAM) -> INT_PTR {
+        if (message == WM_INITDIALOG) init = true;
+        return FALSE;
+    });
+    HWND dialog = CreateDialogIndirectParam(nullptr, &own, nullptr, TestProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(init);
+    EXPECT_NE(GetDlgItem(dialog, IDOK), nullptr);
+    DestroyWindow(dialog);
+}
+
 TEST(DialogTemplates, WaitBoxIsADisabledTopmostPopup) {
     HWND wait = CreateDialogParam(nullptr, MAKEINTRESOURCE(IDD_COMM_WAIT), nullptr, TestProc, 0);
     ASSERT_NE(wait, nullptr);
@@ -383,7 +409,16 @@ TEST_F(KeyboardDialog, CloseCommandAsksForCancelUnlessCloseOrCancelIsDisabled) {
     EXPECT_EQ(commands.entries.size(), 1u);
     EXPECT_EQ(EnableMenuItem(menu, 12345, MF_BYCOMMAND), -1);
 
+    // The display's close button asks the same way.
+    DisplayCloseRequested(dialog);
+    PumpDialog(dialog);
+    EXPECT_EQ(commands.entries.size(), 1u);
     EnableMenuItem(menu, SC_CLOSE, MF_BYCOMMAND | MF_ENABLED);
+    DisplayCloseRequested(dialog);
+    PumpDialog(dialog);
+    EXPECT_EQ(commands.entries.size(), 2u);
+    commands.entries.pop_back();
+
     EnableWindow(Item(IDCANCEL), FALSE);
     SendMessage(dialog, WM_CLOSE, 0, 0);
     EXPECT_EQ(commands.entries.size(), 1u);
