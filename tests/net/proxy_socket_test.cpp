@@ -3,14 +3,18 @@
 // once, and the blocking call's deadline on the platform clock.
 #include "net/proxy_socket.h"
 
+#include "net/msg_socket.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -274,6 +278,33 @@ TEST(ProxySocket, HandshakesByteForByteLeaveTheServersFirstBytesInTheSocket) {
         EXPECT_EQ(proxy.After(), kClientBytes) << "the handshake sent more than its requests";
         EXPECT_EQ(closesocket(handle), 0);
     }
+}
+
+TEST(ProxySocket, TheTunnelHasOneOwnerAfterTheMessageSocketTakesIt) {
+    const Bytes greeting("mavo proxy test 0123", 21);  // 20 characters and the NUL
+    const Bytes frame = B({21, 0, 0, 0}) + greeting;
+    std::vector<Step> steps = {{B({5, 1, 0}), B({5, 0})}, {B({5, 1, 0, 1}) + kAddr + kPort, kSocks5Ok}};
+    ScriptedProxy proxy(steps, frame);
+    auto socket = std::make_unique<CBlockingProxySocket>();
+    ASSERT_TRUE(socket->ConnectViaProxy("10.1.2.3", 8080, PROXY_SOCKS5, "127.0.0.1", proxy.Port(), nullptr, nullptr, 10));
+    SOCKET tunnel = socket->Detach();
+    ASSERT_NE(tunnel, INVALID_SOCKET);
+    ASSERT_TRUE(RegisterSocketWindowClass());
+    CMsgSocket messages(nullptr, 0, 0, 0, TRUE, 4000);
+    ASSERT_TRUE(messages.Attach(tunnel, nullptr, 0, CONNECT_GREETING, reinterpret_cast<const BYTE*>(greeting.data()),
+                                static_cast<int>(greeting.size()), 10000, nullptr, 0, 10));
+    proxy.Join();
+    ExpectScriptPlayed(proxy, steps);
+    EXPECT_EQ(Hex(proxy.After()), Hex(frame)) << "the greeting went through the tunnel as the first bytes";
+    messages.Close();
+    // The number is free again and goes to the next socket; the proxy object, going now, must not
+    // close it a second time.
+    int next = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    EXPECT_EQ(static_cast<SOCKET>(next), tunnel);
+    socket->Close();
+    socket.reset();
+    EXPECT_GE(fcntl(next, F_GETFD), 0) << "the handle was closed twice";
+    close(next);
 }
 
 struct RefusalCase {
