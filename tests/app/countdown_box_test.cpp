@@ -10,6 +10,7 @@
 
 #include "platform/afx/thread.h"
 #include "platform/base/clock.h"
+#include "platform/display/headless.h"
 #include "platform/user/dialog.h"
 
 namespace {
@@ -345,3 +346,93 @@ TEST_F(LinkBoxTest, TheCountdownEndsTheSessionToo) {
 }
 
 }  // namespace
+
+// ---- What the box shows, read back from a headless display
+
+class ShownBoxTest : public LinkBoxTest {
+protected:
+    // Opens a link box with `setup` applied, paints it and hands it to `check`; then closes it.
+    void Show(const std::function<void(CCountdownLinkMsgBox&)>& setup,
+              const std::function<void(HWND, const RECT&)>& check) {
+        bool deleted = false;
+        auto* box = new TrackedLinkBox(&deleted);
+        setup(*box);
+        ASSERT_TRUE(box->CreateAndShow());
+        HWND hwnd = box->GetSafeHwnd();
+        UpdateWindow(hwnd);
+        Pump([] {
+            MSG msg;
+            return !PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
+        });
+        RECT whole{};
+        GetWindowRect(hwnd, &whole);
+        check(hwnd, whole);
+        box->SendMessage(WM_COMMAND, IDCANCEL, 0);
+        Pump([&] { return deleted; });
+        EXPECT_TRUE(deleted);
+    }
+
+    // The pixels of a control in window coordinates, counted by a predicate.
+    int CountIn(HWND box, const RECT& whole, int id, const std::function<bool(COLORREF)>& match) {
+        RECT r{};
+        GetWindowRect(GetDlgItem(box, id), &r);
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) n += match(m_display->Pixel(box, x - whole.left, y - whole.top));
+        return n;
+    }
+
+    ScopedHeadlessDisplay m_display;
+};
+
+bool Reddish(COLORREF c) {
+    return c != CLR_INVALID && GetRValue(c) > 160 && GetGValue(c) < 90 && GetBValue(c) < 90;
+}
+bool Darkish(COLORREF c) {
+    return c != CLR_INVALID && GetRValue(c) < 90 && GetGValue(c) < 90 && GetBValue(c) < 90;
+}
+bool Bluish(COLORREF c) {
+    return c != CLR_INVALID && GetBValue(c) > 150 && GetRValue(c) < 100;
+}
+
+TEST_F(ShownBoxTest, TheTextTakesTheBoxsTextColour) {
+    int red = 0, dark = 0;
+    Show([](CCountdownLinkMsgBox& box) {
+             box.SetText("对方已离开游戏");
+             box.SetTextColor(RGB(255, 0, 0));
+         },
+         [&](HWND hwnd, const RECT& whole) {
+             red = CountIn(hwnd, whole, IDC_COUNTDOWN_TEXT, Reddish);
+             dark = CountIn(hwnd, whole, IDC_COUNTDOWN_TEXT, Darkish);
+         });
+    EXPECT_GT(red, 40);
+    EXPECT_EQ(dark, 0);
+    // The counter keeps the dialog's own colour.
+    int counterDark = 0;
+    Show([](CCountdownLinkMsgBox& box) { box.SetText("对方已离开游戏"); },
+         [&](HWND hwnd, const RECT& whole) {
+             red = CountIn(hwnd, whole, IDC_COUNTDOWN_TEXT, Reddish);
+             dark = CountIn(hwnd, whole, IDC_COUNTDOWN_TEXT, Darkish);
+             counterDark = CountIn(hwnd, whole, IDC_COUNTDOWN_SECONDS, Darkish);
+         });
+    EXPECT_EQ(red, 0);
+    EXPECT_GT(dark, 40);
+    EXPECT_GT(counterDark, 5);
+}
+
+TEST_F(ShownBoxTest, TheStyleChoosesTheIcon) {
+    const struct {
+        int style;
+        std::function<bool(COLORREF)> ink;  // what the icon is mostly made of
+        bool expectIcon;
+    } cases[] = {{16, Reddish, true}, {0, Bluish, true}, {65, Bluish, true}, {7, Bluish, false}, {7, Reddish, false}};
+    for (const auto& c : cases) {
+        int ink = 0;
+        Show([&](CCountdownLinkMsgBox& box) { box.SetIconType(c.style); },
+             [&](HWND hwnd, const RECT& whole) { ink = CountIn(hwnd, whole, IDC_COUNTDOWN_ICON, c.ink); });
+        if (c.expectIcon)
+            EXPECT_GT(ink, 100) << c.style;
+        else
+            EXPECT_EQ(ink, 0) << c.style;
+    }
+}
