@@ -98,12 +98,20 @@ struct Poller {
     void Serve(int fd, uint32_t generation, uint32_t revents);
     // Under the lock: what a socket that is being registered is doing now.
     SocketState StateOf(int fd) {
-        if (fresh.count(fd)) return SocketState::Idle;
-        if (connecting.count(fd)) return SocketState::Connecting;
         int listening = 0;
         socklen_t size = sizeof listening;
-        if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) == 0 && listening)
+        if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) == 0 && listening) {
+            fresh.erase(fd);
             return SocketState::Listening;
+        }
+        if (connecting.count(fd)) return SocketState::Connecting;
+        if (fresh.count(fd)) {
+            // Connected by other means than WsConnect: no longer fresh.
+            sockaddr_storage peer;
+            socklen_t peerSize = sizeof peer;
+            if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0) return SocketState::Idle;
+            fresh.erase(fd);
+        }
         return SocketState::Connected;
     }
 };

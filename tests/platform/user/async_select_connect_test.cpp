@@ -190,6 +190,27 @@ TEST_F(SocketEvents, AcceptComesOnceUntilWsAcceptAndAgainForTheNextConnection) {
     }
 }
 
+TEST_F(SocketEvents, SocketsConnectedOrListeningThroughTheCLibraryAreServedToo) {
+    SOCKET listener = NewSocket();
+    sockaddr_in any = Loopback(0);
+    ASSERT_EQ(WsBind(listener, reinterpret_cast<sockaddr*>(&any), sizeof any), 0);
+    ASSERT_EQ(listen(static_cast<int>(listener), 4), 0);
+    ASSERT_EQ(WSAAsyncSelect(listener, m_window, WM_TEST_EVENT, FD_ACCEPT), 0);
+    SOCKET client = NewSocket();
+    sockaddr_in target = Loopback(PortOf(static_cast<int>(listener)));
+    ASSERT_EQ(connect(static_cast<int>(client), reinterpret_cast<sockaddr*>(&target), sizeof target), 0);
+    ASSERT_EQ(WSAAsyncSelect(client, m_window, WM_TEST_EVENT, FD_WRITE), 0);
+    auto events = WaitEvents(2);
+    ASSERT_EQ(events.size(), 2u);
+    bool accept = false, write = false;
+    for (const Event& e : events) {
+        accept |= e.socket == listener && e.event == FD_ACCEPT;
+        write |= e.socket == client && e.event == FD_WRITE;
+    }
+    EXPECT_TRUE(accept);
+    EXPECT_TRUE(write);
+}
+
 class MsgWait : public ::testing::Test {
 protected:
     void SetUp() override {
