@@ -52,7 +52,8 @@ CountdownLayout Capture(CWnd& box) {
     layout.ok = ChildRect(box, IDOK);
     layout.cancel = ChildRect(box, IDCANCEL);
     CWnd* cancel = box.GetDlgItem(IDCANCEL);
-    layout.cancelVisible = cancel && cancel->IsWindowVisible();
+    // Its own visible style: while the box opens, the box itself is not visible yet.
+    layout.cancelVisible = cancel && (::GetWindowLongPtr(cancel->GetSafeHwnd(), GWL_STYLE) & WS_VISIBLE) != 0;
     return layout;
 }
 
@@ -63,8 +64,7 @@ void Apply(CWnd& box, const CountdownLayout& before, const CountdownLayout& afte
     MoveChild(box, IDC_COUNTDOWN_SECONDS, after.seconds);
     MoveChild(box, IDOK, after.ok);
     MoveChild(box, IDCANCEL, after.cancel);
-    // Hidden whatever it looks like now: while the box opens, nothing of it is visible yet.
-    if (!after.cancelVisible)
+    if (before.cancelVisible && !after.cancelVisible)
         if (CWnd* cancel = box.GetDlgItem(IDCANCEL)) cancel->ShowWindow(SW_HIDE);
 }
 
@@ -170,7 +170,6 @@ void ColorText(CDC* dc, CWnd* wnd, const CountdownBoxFields& f) {
     if (dc && wnd && wnd->GetDlgCtrlID() == IDC_COUNTDOWN_TEXT) dc->SetTextColor(f.textColor);
 }
 
-template <class Box>
 void SetCaptions(CountdownBoxFields& f, LPCSTR ok, LPCSTR cancel) {
     f.okCaption = ok ? ok : "";
     f.cancelCaption = cancel ? cancel : "";
@@ -205,7 +204,7 @@ CCountdownMsgBox::CCountdownMsgBox(CWnd* parent, UINT templateId)
     : CDialog(templateId, parent ? parent : AfxGetMainWnd()) {}
 
 void CCountdownMsgBox::SetText(LPCSTR text) { m_box.text = text ? text : ""; }
-void CCountdownMsgBox::SetButtonTexts(LPCSTR ok, LPCSTR cancel) { SetCaptions<CCountdownMsgBox>(m_box, ok, cancel); }
+void CCountdownMsgBox::SetButtonTexts(LPCSTR ok, LPCSTR cancel) { SetCaptions(m_box, ok, cancel); }
 void CCountdownMsgBox::SetDefaultOk(BOOL defaultOk) { m_box.defaultOk = defaultOk; }
 void CCountdownMsgBox::SetSingleButton(BOOL single) { m_box.singleButton = single; }
 void CCountdownMsgBox::SetExtraHeight(int pixels) { m_box.extraHeight = pixels; }
@@ -273,7 +272,7 @@ BOOL CCountdownLinkMsgBox::CreateAndShow(UINT templateId) {
 
 void CCountdownLinkMsgBox::SetText(LPCSTR text) { m_box.text = text ? text : ""; }
 void CCountdownLinkMsgBox::SetButtonTexts(LPCSTR ok, LPCSTR cancel) {
-    SetCaptions<CCountdownLinkMsgBox>(m_box, ok, cancel);
+    SetCaptions(m_box, ok, cancel);
 }
 void CCountdownLinkMsgBox::SetDefaultOk(BOOL defaultOk) { m_box.defaultOk = defaultOk; }
 void CCountdownLinkMsgBox::SetSingleButton(BOOL single) { m_box.singleButton = single; }

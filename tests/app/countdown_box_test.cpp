@@ -188,7 +188,8 @@ TEST_F(CountdownBoxTest, ATallTextGrowsTheBoxAndMovesItsButtons) {
     };
     const char* tall = "第一行\n第二行\n第三行\n第四行\n第五行\n第六行\n第七行\n第八行";
     Geometry shortBox = open("一行", 0, 0, false).first;
-    Geometry tallBox = open(tall, 0, 0, false).first;
+    auto [tallBox, tallCancelVisible] = open(tall, 0, 0, false);
+    EXPECT_TRUE(tallCancelVisible);
     int grown = (tallBox.box.bottom - tallBox.box.top) - (shortBox.box.bottom - shortBox.box.top);
     EXPECT_GT(grown, 0);
     EXPECT_EQ(tallBox.text.bottom - tallBox.text.top, shortBox.text.bottom - shortBox.text.top + grown);
@@ -200,7 +201,8 @@ TEST_F(CountdownBoxTest, ATallTextGrowsTheBoxAndMovesItsButtons) {
     // With an explicit extra height or width the text is not measured: exactly what was asked.
     Geometry given = open(tall, 30, 0, false).first;
     EXPECT_EQ(given.box.bottom - given.box.top, shortBox.box.bottom - shortBox.box.top + 30);
-    Geometry wide = open(tall, 0, 40, false).first;
+    auto [wide, wideCancelVisible] = open(tall, 0, 40, false);
+    EXPECT_TRUE(wideCancelVisible);
     EXPECT_EQ(wide.box.bottom - wide.box.top, shortBox.box.bottom - shortBox.box.top);
     EXPECT_EQ(wide.box.right - wide.box.left, shortBox.box.right - shortBox.box.left + 40);
     EXPECT_EQ(wide.ok.left - wide.box.left, shortBox.ok.left - shortBox.box.left + 40);
