@@ -180,6 +180,8 @@ TEST_F(CountdownBoxTest, ATallTextGrowsTheBoxAndMovesItsButtons) {
         Geometry g{};
         bool cancelVisible = true;
         RunModal(box, [&](HWND hwnd) {
+            // The box is announced from its initialisation; it shows itself just after.
+            EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(hwnd) != FALSE; }));
             g = Measure(hwnd);
             cancelVisible = IsWindowVisible(GetDlgItem(hwnd, IDCANCEL));
             PostMessage(hwnd, WM_COMMAND, IDOK, 0);

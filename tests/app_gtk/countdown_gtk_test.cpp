@@ -90,13 +90,22 @@ Shown ShowAndClickOk(const char* text, const std::string& png) {
                     WaitUntil([&] { return user.Geometry(xid, &where) && where.viewable; });
     EXPECT_TRUE(onScreen) << "the box never reached the screen";
     if (onScreen) {
-        GetGtkDisplay()->Flush();
-        shown.shot = CaptureGtkWindow(box);
-        EXPECT_NE(shown.shot, nullptr);
-        EXPECT_TRUE(SaveGtkWindowPng(box, png)) << png;
         RECT whole = ScreenRect(box), field = ScreenRect(GetDlgItem(box, IDC_COUNTDOWN_TEXT));
         shown.text = {field.left - whole.left, field.top - whole.top, field.right - whole.left,
                       field.bottom - whole.top};
+        // The box paints on its own thread once shown: read the screen until its text is there.
+        auto textInk = [&] {
+            if (shown.shot) cairo_surface_destroy(shown.shot);
+            GetGtkDisplay()->Flush();
+            shown.shot = CaptureGtkWindow(box);
+            if (!shown.shot) return 0;
+            uint32_t face = PixelAt(shown.shot, shown.text.right - 1, shown.text.bottom - 1);
+            return MeasureInk(shown.shot, shown.text.left, shown.text.top, shown.text.right, shown.text.bottom,
+                              face)
+                .count;
+        };
+        EXPECT_TRUE(WaitUntil([&] { return textInk() > 150; })) << "no text on the screen";
+        EXPECT_TRUE(SaveGtkWindowPng(box, png)) << png;
         RECT ok = ScreenRect(GetDlgItem(box, IDOK));
         user.Click(where.x + (ok.left + ok.right) / 2 - whole.left, where.y + (ok.top + ok.bottom) / 2 - whole.top);
         user.Sync();
@@ -124,11 +133,8 @@ TEST(CountdownOnScreen, ShownWithItsChineseTextAndClosedByAClickOnOk) {
     EXPECT_EQ(b.result, IDOK);
     EXPECT_GT(a.secondsLeft, 100);
 
+    // Both texts were on the screen (ink inside the text static, checked while showing them).
     ASSERT_TRUE(a.shot && b.shot);
-    // The text is drawn: ink inside the text static, dark on the dialog's face.
-    uint32_t face = PixelAt(a.shot, a.text.right - 1, a.text.bottom - 1);
-    InkStats ink = MeasureInk(a.shot, a.text.left, a.text.top, a.text.right, a.text.bottom, face);
-    EXPECT_GT(ink.count, 150);
     // As glyphs, not boxes: two different texts of the same length differ all along the line, where a
     // row of missing-glyph boxes would look the same.
     int differing = 0;
