@@ -16,6 +16,9 @@
 #include "platform/gdi/gdi.h"
 
 class CWnd;
+// The same tag type as the window manager's, so both headers can be included together.
+struct HICON__;
+using HICON = HICON__*;
 
 class CGdiObject : public CObject {
     DECLARE_DYNCREATE(CGdiObject)
@@ -228,6 +231,12 @@ public:
     CSize GetTextExtent(LPCSTR text, int count) const;
     CSize GetTextExtent(const CString& text) const { return GetTextExtent(text, text.GetLength()); }
     BOOL GetTextMetrics(TEXTMETRIC* metrics) const;
+
+    // The window manager's drawing helpers on this DC.
+    void DrawFocusRect(const RECT* rect);
+    BOOL DrawEdge(RECT* rect, UINT edge, UINT flags);
+    BOOL DrawIcon(int x, int y, HICON icon);
+    BOOL DrawIcon(POINT p, HICON icon) { return DrawIcon(p.x, p.y, icon); }
 
 protected:
     // Set when this object made the DC: its original selections go back before it is released.

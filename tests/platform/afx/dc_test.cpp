@@ -98,6 +98,13 @@ TEST(DcTest, DrawingThroughTheWrappers) {
     CPoint old = dc.SetViewportOrg(2, 3);
     EXPECT_EQ(old, CPoint(0, 0));
     EXPECT_EQ(dc.GetViewportOrg(), CPoint(2, 3));
+    dc.SetViewportOrg(0, 0);
+    // A sunken edge: shadow on the top-left corner pixel, highlight on the bottom-right one.
+    CRect edge(0, 0, 8, 8);
+    EXPECT_TRUE(dc.DrawEdge(&edge, EDGE_SUNKEN, BF_RECT | BF_ADJUST));
+    EXPECT_EQ(edge, CRect(2, 2, 6, 6));
+    EXPECT_EQ(dc.GetPixel(0, 0), ::GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(dc.GetPixel(7, 7), ::GetSysColor(COLOR_BTNHIGHLIGHT));
     CSize extent = dc.GetTextExtent(CString("宋体"));
     EXPECT_GT(extent.cx, 0);
     EXPECT_GT(extent.cy, 0);
