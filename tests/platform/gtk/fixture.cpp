@@ -1,5 +1,7 @@
 #include "tests/platform/gtk/fixture.h"
 
+#include <cstdlib>
+
 namespace {
 
 class XServerEnvironment : public ::testing::Environment {
@@ -12,6 +14,10 @@ public:
         TestXServer().Stop();
     }
 };
+
+// GLib's slice allocator recycles blocks between threads behind locks the sanitizers cannot see;
+// plain malloc keeps their reports about our code. Set before GLib first allocates.
+[[maybe_unused]] const bool g_plainMalloc = setenv("G_SLICE", "always-malloc", 0) == 0;
 
 // Registered before gtest_main runs the tests (and not started for a mere listing).
 [[maybe_unused]] ::testing::Environment* const g_environment =

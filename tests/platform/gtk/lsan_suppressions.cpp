@@ -15,3 +15,26 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libatk-bridge-2.0.so\n"
            "leak:libdbus-1.so\n";
 }
+
+// ThreadSanitizer cannot see the locking inside these uninstrumented libraries (pango's font
+// matching thread hands its results over through GLib's futex locks), so races it reports from their
+// calls into the C library are left out. Only those calls show library frames (uninstrumented code
+// leaves no frames of its own under ours), so races in our own code stay checked.
+extern "C" const char* __tsan_default_suppressions() {
+    return "race:libglib-2.0.so\n"
+           "race:libgobject-2.0.so\n"
+           "race:libgio-2.0.so\n"
+           "race:libgdk-3.so\n"
+           "race:libgtk-3.so\n"
+           "race:libgdk_pixbuf-2.0.so\n"
+           "race:libpango-1.0.so\n"
+           "race:libpangocairo-1.0.so\n"
+           "race:libpangoft2-1.0.so\n"
+           "race:libharfbuzz.so\n"
+           "race:libcairo.so\n"
+           "race:libpixman-1.so\n"
+           "race:libfontconfig.so\n"
+           "race:libfreetype.so\n"
+           "race:libX11.so\n"
+           "race:libxcb.so\n";
+}

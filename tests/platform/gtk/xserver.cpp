@@ -7,7 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,25 +16,37 @@
 #include <filesystem>
 #include <vector>
 
-extern char** environ;
-
 bool XvfbServer::Start(int width, int height) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    // The write end becomes fd 3 in the child (dup2 clears close-on-exec).
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
     std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp",
                                      "-noreset"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    int rc = posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    pid_t parent = getpid();
+    m_pid = fork();
+    if (m_pid == 0) {
+        // The server must not outlive a test process that dies, nor hold the test runner's pipes.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) _exit(127);
+        int null = open("/dev/null", O_RDWR);
+        if (null >= 0) {
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(null, 2);
+        }
+        // The number comes back on fd 3 (dup2 clears close-on-exec; a pipe already there keeps it).
+        if (fds[1] == 3)
+            fcntl(3, F_SETFD, 0);
+        else
+            dup2(fds[1], 3);
+        execvp("Xvfb", argv.data());
+        _exit(127);
+    }
     close(fds[1]);
-    if (rc != 0) {
+    if (m_pid < 0) {
         m_pid = -1;
         close(fds[0]);
         return false;
