@@ -45,21 +45,35 @@ public:
 };
 
 // Installs the backend (null: none); the caller keeps it alive until it is replaced. Windows that
-// exist already are announced to a new backend.
+// exist already are announced to a new backend, and their pixels presented.
 void SetDisplayBackend(DisplayBackend* backend);
 DisplayBackend* GetDisplayBackend();
 
 // From the backend, on any thread. Points are in the top-level window's own coordinates (its top-left
-// corner is 0, 0, not its client area). The window manager turns them into messages for the window
-// under the point (or the capture window), posted to that window's thread.
+// corner is 0, 0, not its client area). The window manager queues what it is told for the thread of the
+// window (with the mouse captured, of the capture window); that thread turns it into messages for the
+// window under the point (or the capture window) when its queue reaches it, in the order it came.
+// `message` is WM_MOUSEMOVE, WM_[LRM]BUTTONDOWN/UP (raw presses: the window manager makes the double
+// clicks) or WM_MOUSEWHEEL, whose delta goes in the high word of `keyState` as in the message. Moves
+// not yet taken are merged.
 void DisplayMouseEvent(HWND topLevel, UINT message, POINT point, WPARAM keyState);
 void DisplayMouseLeave(HWND topLevel);
-// WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP with a virtual-key code, to the focus window.
+// WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP with a virtual-key code (VK_SHIFT, VK_CONTROL and
+// VK_MENU for the modifiers; the side-specific codes work too), to the focus window of that thread (its
+// active window when nothing has the focus). `keyData` is the message's lParam (repeat count, KF_*
+// bits); a key whose text the backend sends through DisplayTextInput carries DISPLAY_KEY_TEXT_SEPARATE,
+// so TranslateMessage does not type it a second time.
 void DisplayKeyEvent(HWND topLevel, UINT message, UINT virtualKey, LPARAM keyData);
-// Typed or composed text in UTF-8, to the focus window as WM_CHAR messages of its GBK bytes.
+// Typed or composed text in UTF-8, to the focus window as WM_CHAR messages of its GBK bytes (a
+// double-byte character as two messages, lead byte first); characters GBK lacks become '?'.
 void DisplayTextInput(HWND topLevel, const char* utf8);
-// The user moved or resized the native window (screen coordinates of the whole window).
+// The user moved or resized the native window (screen coordinates of the whole window). The window
+// gets WM_WINDOWPOSCHANGED, WM_MOVE and WM_SIZE and is repainted at its new size; the backend is not
+// told about the change it reported.
 void DisplayMoved(HWND topLevel, const RECT& screenRect);
-// The user asked to close the window (as the system menu's Close item).
+// The user asked to close the window: WM_SYSCOMMAND SC_CLOSE is posted to it, as the system menu's
+// Close item does (DefWindowProc turns it into WM_CLOSE).
 void DisplayCloseRequested(HWND topLevel);
+// The native window got or lost the keyboard: the window is activated (WM_ACTIVATE, and the focus
+// with it) or, if it was the active one, deactivated.
 void DisplayActivated(HWND topLevel, bool active);

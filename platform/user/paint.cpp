@@ -343,6 +343,7 @@ void PaintTree(HWND hwnd, bool children) {
 }
 
 bool SetWindowPosImpl(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flags, bool fromDisplay);
+BOOL HideWindow(HWND hwnd, bool notify, bool top);
 
 }  // namespace
 
@@ -406,8 +407,9 @@ void platform_detail::WindowDestroying(HWND hwnd) {
         }
     }
     for (HWND o : owned) DestroyWindow(o);
-    // Hidden first, so the parent repaints what it covered and the activation moves on.
-    if (IsWindowVisible(hwnd)) ShowWindow(hwnd, SW_HIDE);
+    // Hidden first (without WM_SHOWWINDOW, as Win32 does), so the parent repaints what it covered
+    // and the activation moves on.
+    if (GetWindowLongPtr(hwnd, GWL_STYLE) & WS_VISIBLE) HideWindow(hwnd, false, GetAncestor(hwnd, GA_ROOT) == hwnd);
     if (GetCapture() && IsChild(hwnd, GetCapture())) ReleaseCapture();
     if (GetCapture() == hwnd) ReleaseCapture();
     HWND focus = GetFocus();
@@ -929,6 +931,30 @@ BOOL IsZoomed(HWND hwnd) {
     return (GetWindowLongPtr(hwnd, GWL_STYLE) & WS_MAXIMIZE) ? TRUE : FALSE;
 }
 
+namespace {
+// `notify`: WM_SHOWWINDOW is sent (not when the window is hidden on its way out).
+BOOL HideWindow(HWND hwnd, bool notify, bool top) {
+    if (notify) SendMessage(hwnd, WM_SHOWWINDOW, FALSE, 0);
+    bool wasActive = false;
+    HWND owner = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(U().lock);
+        Window* w = W(hwnd);
+        if (!w) return TRUE;
+        if (VisibleLocked(w)) ExposeInParentLocked(w, w->rect);
+        w->style &= ~WS_VISIBLE;
+        ValidateLocked(w, nullptr, Children::All);
+        wasActive = w->queue->active == hwnd;
+        owner = w->owner;
+    }
+    if (top) NotifyChanged(hwnd);
+    HWND focus = GetFocus();
+    if (focus && (focus == hwnd || IsChild(hwnd, focus))) SetFocus(wasActive ? nullptr : GetParent(focus));
+    if (wasActive) SetActiveWindow(owner && IsWindowVisible(owner) ? owner : nullptr);
+    return TRUE;
+}
+}  // namespace
+
 BOOL ShowWindow(HWND hwnd, int command) {
     bool was = false, top = false, child = false;
     DWORD exStyle = 0, style = 0;
@@ -945,27 +971,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
         exStyle = w->exStyle;
         style = w->style;
     }
-    if (command == SW_HIDE) {
-        if (!was) return FALSE;
-        SendMessage(hwnd, WM_SHOWWINDOW, FALSE, 0);
-        bool wasActive = false;
-        HWND owner = nullptr;
-        {
-            std::lock_guard<std::mutex> guard(U().lock);
-            Window* w = W(hwnd);
-            if (!w) return TRUE;
-            if (VisibleLocked(w)) ExposeInParentLocked(w, w->rect);
-            w->style &= ~WS_VISIBLE;
-            ValidateLocked(w, nullptr, Children::All);
-            wasActive = w->queue->active == hwnd;
-            owner = w->owner;
-        }
-        if (top) NotifyChanged(hwnd);
-        HWND focus = GetFocus();
-        if (focus && (focus == hwnd || IsChild(hwnd, focus))) SetFocus(wasActive ? nullptr : GetParent(focus));
-        if (wasActive) SetActiveWindow(owner && IsWindowVisible(owner) ? owner : nullptr);
-        return TRUE;
-    }
+    if (command == SW_HIDE) return was ? HideWindow(hwnd, true, top) : FALSE;
     bool maximize = command == SW_SHOWMAXIMIZED;
     bool minimize = command == SW_MINIMIZE || command == SW_SHOWMINIMIZED || command == SW_SHOWMINNOACTIVE;
     bool restore = command == SW_RESTORE || command == SW_SHOWNORMAL || command == SW_SHOWDEFAULT;
