@@ -1,6 +1,7 @@
 // Dialogs: template registry, creation in dialog units, the modal loop, the dialog manager's default
 // handling and keyboard interface, and the system menu's standard items.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -595,6 +596,55 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     return DialogDefault(dialog, message, wParam, lParam);
 }
 
+namespace {
+
+// The character a control's text marks with '&' (lower-case ASCII), or 0.
+unsigned char MnemonicOf(HWND control) {
+    char text[256];
+    GetWindowText(control, text, sizeof text);
+    for (size_t i = 0; text[i]; ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (IsGbkLeadByte(c) && text[i + 1]) {
+            ++i;
+            continue;
+        }
+        if (c != '&') continue;
+        auto next = static_cast<unsigned char>(text[i + 1]);
+        if (next == '&') {
+            ++i;
+            continue;
+        }
+        return next < 0x80 ? static_cast<unsigned char>(tolower(next)) : 0;
+    }
+    return 0;
+}
+
+// A typed character that names a button or label ("&Y"): buttons are pressed, labels and group
+// boxes give the focus to the control after them. False when no control has that mnemonic.
+bool HandleMnemonic(HWND dialog, unsigned char c) {
+    c = static_cast<unsigned char>(tolower(c));
+    if (!isalnum(c)) return false;
+    for (HWND control : Controls(dialog)) {
+        if (!IsFocusable(control)) continue;
+        LRESULT code = DlgCode(control, nullptr);
+        if (!(code & (DLGC_BUTTON | DLGC_STATIC))) continue;
+        DWORD style = static_cast<DWORD>(GetWindowLongPtr(control, GWL_STYLE));
+        if ((code & DLGC_STATIC) && (style & SS_NOPREFIX)) continue;
+        if (MnemonicOf(control) != c) continue;
+        if (code & DLGC_STATIC) {
+            HWND next = GetNextDlgTabItem(dialog, control, FALSE);
+            if (next) FocusControl(dialog, next);
+            return true;
+        }
+        if (!(code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) FocusControl(dialog, control);
+        SendMessage(control, BM_CLICK, 0, 0);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 BOOL IsDialogMessage(HWND dialog, MSG* msg) {
     if (!msg || !dialog || !msg->hwnd) return FALSE;
     if (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd)) return FALSE;
@@ -648,6 +698,12 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg) {
                 break;
             }
         }
+    }
+    if (msg->message == WM_CHAR || msg->message == WM_SYSCHAR) {
+        HWND focus = GetFocus();
+        bool wantsChars = focus && focus != dialog && IsChild(dialog, focus) && (DlgCode(focus, msg) & DLGC_WANTCHARS);
+        if ((msg->message == WM_SYSCHAR || !wantsChars) && HandleMnemonic(dialog, static_cast<unsigned char>(msg->wParam)))
+            return TRUE;
     }
     TranslateMessage(msg);
     DispatchMessage(msg);

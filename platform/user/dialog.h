@@ -159,8 +159,10 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // For messages aimed at the dialog or its controls: Tab / Shift+Tab move the focus among WS_TABSTOP
 // controls, the arrow keys within a group, Enter sends WM_COMMAND with the focused push button, else
 // the default button (DM_GETDEFID), else IDOK (nothing when that button is disabled); Esc sends
-// WM_COMMAND IDCANCEL. A control that asks for the key (WM_GETDLGCODE) gets it instead. Other
-// messages are translated and dispatched. Returns TRUE when the message was the dialog's (it has then
+// WM_COMMAND IDCANCEL. A typed letter or digit (with Alt, or while the focus is not on a control
+// that takes characters) that a button marks with '&' presses it; one a label marks moves the focus
+// to the control after the label. A control that asks for the key (WM_GETDLGCODE) gets it instead.
+// Other messages are translated and dispatched. Returns TRUE when the message was the dialog's (it has then
 // been handled), FALSE for messages of other windows.
 BOOL IsDialogMessage(HWND dialog, MSG* msg);
 

@@ -36,6 +36,7 @@ struct ControlsFixture : ::testing::Test {
     std::vector<std::string> drawItems;
     HWND dialog = nullptr;
     bool colour = false;
+    bool hollow = false;
     HBRUSH green = CreateSolidBrush(kGreen);
     HBRUSH red = CreateSolidBrush(kRed);
     HBRUSH yellow = CreateSolidBrush(kYellow);
@@ -67,7 +68,7 @@ struct ControlsFixture : ::testing::Test {
             if (!self->colour || id != kLabel) return FALSE;
             SetTextColor(dc, RGB(0, 0, 255));
             SetBkMode(dc, TRANSPARENT);
-            return reinterpret_cast<INT_PTR>(self->red);
+            return reinterpret_cast<INT_PTR>(self->hollow ? GetStockObject(HOLLOW_BRUSH) : self->red);
         case WM_CTLCOLOREDIT:
             if (!self->colour) return FALSE;
             SetTextColor(dc, RGB(255, 255, 255));
@@ -145,6 +146,26 @@ TEST_F(ControlsFixture, ControlColoursFromTheParentShowInThePixels) {
         return c != CLR_INVALID && GetRValue(c) > 160 && GetBValue(c) > 160 && GetGValue(c) < 120;
     });
     EXPECT_GT(magenta, 0);
+}
+
+TEST_F(ControlsFixture, AHollowBrushLeavesTheParentsPixelsUnderTheText) {
+    colour = true;
+    hollow = true;
+    Open();
+    RECT label = RectInTop(Item(kLabel));
+    int green = display.Count(dialog, label, kGreen);
+    int blueText = CountWhere(display, dialog, label, [](COLORREF c) {
+        return c != CLR_INVALID && GetBValue(c) > 160 && GetRValue(c) < 120 && GetGValue(c) < 100;
+    });
+    EXPECT_GT(green, Area(label) / 2);
+    EXPECT_EQ(display.Count(dialog, label, kRed), 0);
+    EXPECT_GT(blueText, 0);
+    // A new text shows over the parent's background again once the parent repaints.
+    SetDlgItemText(dialog, kLabel, "");
+    InvalidateRect(dialog, nullptr, TRUE);
+    UpdateWindow(dialog);
+    PumpDialog(dialog);
+    EXPECT_EQ(display.Count(dialog, label, kGreen), Area(label));
 }
 
 TEST_F(ControlsFixture, WithoutAnswersTheClassicColoursAreUsed) {

@@ -62,6 +62,8 @@ TEST(MessageBox, ReturnsTheButtonPressed) {
         {MB_OK, [](HWND b) { InjectKey(b, VK_ESCAPE); }, IDOK, "Esc on a lone OK"},
         {MB_YESNOCANCEL | MB_DEFBUTTON2, [](HWND b) { InjectKey(b, VK_RETURN); }, IDNO, "Enter on the second"},
         {MB_RETRYCANCEL, [](HWND b) { InjectKey(b, VK_RETURN); }, IDRETRY, "Enter on the first"},
+        {MB_YESNOCANCEL, [](HWND b) { InjectKey(b, 'N'); }, IDNO, "the No button's letter"},
+        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, [](HWND b) { InjectKey(b, 'R'); }, IDRETRY, "Retry's letter"},
         {MB_YESNO,
          [](HWND b) {
              // No Cancel: Esc and the Close command do nothing, so the click decides.
