@@ -72,6 +72,7 @@ struct Record {
     GtkIMContext* im = nullptr;
     bool popup = false;
     bool shown = false;
+    bool iconic = false;
     bool gone = false;
     uint64_t drawnSeq = 0;
     RECT known{};             // the geometry the native window has or was asked for
@@ -156,6 +157,9 @@ public:
         if (it == m_records.end()) return;
         Record& rec = *it->second;
         EnsurePixelsLocked(rec, width, height);
+        if (!rec.pixels || cairo_image_surface_get_width(rec.pixels) != width ||
+            cairo_image_surface_get_height(rec.pixels) != height)
+            return;
         const unsigned char* src = cairo_image_surface_get_data(surface);
         int srcStride = cairo_image_surface_get_stride(surface);
         cairo_surface_flush(rec.pixels);
@@ -312,6 +316,11 @@ private:
             cairo_image_surface_get_height(rec.pixels) == height)
             return;
         cairo_surface_t* fresh = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+        if (cairo_surface_status(fresh) != CAIRO_STATUS_SUCCESS) {
+            // Too big to copy: keep what there is.
+            cairo_surface_destroy(fresh);
+            return;
+        }
         cairo_t* cr = cairo_create(fresh);
         cairo_set_source_rgb(cr, kUndrawnR, kUndrawnG, kUndrawnB);
         cairo_paint(cr);
@@ -501,6 +510,14 @@ private:
             rec.shown = false;
             gtk_widget_hide(rec.window);
             CheckWaiters();
+        }
+        bool iconic = (info.style & WS_MINIMIZE) != 0;
+        if (!rec.popup && iconic != rec.iconic) {
+            rec.iconic = iconic;
+            if (iconic)
+                gtk_window_iconify(window);
+            else
+                gtk_window_deiconify(window);
         }
     }
 

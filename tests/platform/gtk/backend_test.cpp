@@ -3,6 +3,8 @@
 // backend reports.
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 #include <gdk/gdkkeysyms.h>
 #include <unistd.h>
 
@@ -45,6 +47,19 @@ void FillRect(cairo_surface_t* s, int x, int y, int w, int h, uint32_t rgb) {
     cairo_rectangle(cr, x, y, w, h);
     cairo_fill(cr);
     cairo_destroy(cr);
+}
+
+// The name of the cursor the pointer shows now, as the X server tells (XFixes); empty when none.
+std::string ShownCursorName() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return {};
+    std::string name;
+    if (XFixesCursorImage* image = XFixesGetCursorImage(display)) {
+        name = image->name ? image->name : "";
+        XFree(image);
+    }
+    XCloseDisplay(display);
+    return name;
 }
 
 class GtkBackendTest : public ::testing::Test {
@@ -430,6 +445,29 @@ TEST_F(GtkBackendTest, PopupsAreUndecoratedAndOwnedDialogsStayWithOwner) {
     EXPECT_EQ(down.window, menu);
     EXPECT_EQ(down.point.x, 10);
     EXPECT_EQ(down.point.y, 10);
+}
+
+TEST_F(GtkBackendTest, CursorShapesShowOverTheWindows) {
+    HWND hwnd = FakeWindow(10);
+    ASSERT_NE(Show(Info(hwnd, RECT{100, 100, 300, 250}, "cursor")), 0u);
+    m_user.MovePointer(150, 150);
+    // The stock ids show as the cursor theme's shapes of the same meaning.
+    struct Case {
+        LPCSTR id;
+        const char* name;
+    } cases[] = {{IDC_HAND, "pointer"}, {IDC_IBEAM, "text"}, {IDC_WAIT, "wait"}, {IDC_SIZEWE, "ew-resize"},
+                 {IDC_ARROW, "default"}};
+    for (const Case& c : cases) {
+        m_backend->SetCursorShape(LoadCursor(nullptr, c.id));
+        m_backend->Flush();
+        std::string shown;
+        for (int i = 0; i < 100; ++i) {
+            shown = ShownCursorName();
+            if (shown == c.name) break;
+            usleep(10000);
+        }
+        EXPECT_EQ(shown, c.name);
+    }
 }
 
 TEST(GtkDisplayStart, NoDisplayGivesNull) {
