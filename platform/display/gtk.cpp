@@ -230,8 +230,7 @@ public:
     void Stop() {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            if (!m_running) return;
-            PostLocked([this] {
+            if (m_running) PostLocked([this] {
                 for (auto& [hwnd, record] : m_natives) DestroyWidgets(*record);
                 m_natives.clear();
                 for (auto& waiter : m_waiters) waiter->done->set_value();

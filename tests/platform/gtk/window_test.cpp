@@ -202,18 +202,21 @@ TEST_F(GtkWindowTest, InjectedKeysArriveAsKeyAndCharMessages) {
     m_user.Tap("b");
     m_user.Key("Shift_L", false);
     m_user.Tap("Return");
+    m_user.Key("Control_L", true);
+    m_user.Tap("c");  // a control code, typed by the window manager's translation
+    m_user.Key("Control_L", false);
     auto chars = [] {
         std::string typed;
         for (const MSG& m : Seen())
             if (m.message == WM_CHAR) typed += static_cast<char>(m.wParam);
         return typed;
     };
-    ASSERT_TRUE(PumpUntil([&] { return chars().size() >= 3; })) << chars();
-    EXPECT_EQ(chars(), "aB\r");
+    ASSERT_TRUE(PumpUntil([&] { return chars().size() >= 4; })) << chars();
+    EXPECT_EQ(chars(), "aB\r\x03");
     std::vector<WPARAM> downs;
     for (const MSG& m : Seen())
         if (m.message == WM_KEYDOWN) downs.push_back(m.wParam);
-    EXPECT_EQ(downs, (std::vector<WPARAM>{'A', VK_SHIFT, 'B', VK_RETURN}));
+    EXPECT_EQ(downs, (std::vector<WPARAM>{'A', VK_SHIFT, 'B', VK_RETURN, VK_CONTROL, 'C'}));
     // Each character comes after its key's WM_KEYDOWN.
     auto seen = Seen();
     for (size_t i = 0; i < seen.size(); ++i)
