@@ -1,6 +1,7 @@
 // Dialogs: template registry, creation in dialog units, the modal loop, the dialog manager's default
 // handling and keyboard interface, and the system menu's standard items.
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -38,8 +39,9 @@ struct DialogState {
     int baseX = 8;
     int baseY = 16;
     bool modal = false;
-    bool ended = false;
-    INT_PTR result = 0;
+    // EndDialog may come from another thread (inside a send it handles, or straight from it).
+    std::atomic<bool> ended{false};
+    std::atomic<INT_PTR> result{0};
     int defId = 0;
     HWND focus = nullptr;
     HWND shownDefault = nullptr;
@@ -243,6 +245,7 @@ HWND CreateDialogInternal(HINSTANCE instance, const DialogTemplate* tmpl, HWND p
     int height = MulDivRound(tmpl->cy, state->baseY, 8);
     int x = MulDivRound(tmpl->x, state->baseX, 4);
     int y = MulDivRound(tmpl->y, state->baseY, 8);
+    if (parent && !IsWindow(parent)) parent = nullptr;
     HWND owner = parent;
     if (!child) {
         while (owner && (GetWindowLongPtr(owner, GWL_STYLE) & WS_CHILD)) owner = GetParent(owner);
@@ -437,13 +440,15 @@ INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const DialogTemplate* dialogT
 BOOL EndDialog(HWND dialog, INT_PTR result) {
     auto state = StateOf(dialog);
     if (!state) return FALSE;
-    state->ended = true;
     state->result = result;
-    if (state->disabledOwner) {
-        if (IsWindow(state->disabledOwner)) EnableWindow(state->disabledOwner, TRUE);
-        state->disabledOwner = nullptr;
+    state->ended = true;
+    if (GetWindowThreadProcessId(dialog, nullptr) == GetCurrentThreadId()) {
+        if (state->disabledOwner) {
+            if (IsWindow(state->disabledOwner)) EnableWindow(state->disabledOwner, TRUE);
+            state->disabledOwner = nullptr;
+        }
+        ShowWindow(dialog, SW_HIDE);
     }
-    ShowWindow(dialog, SW_HIDE);
     // Wakes the modal loop when EndDialog ran inside a message sent from another thread.
     PostMessage(dialog, WM_NULL, 0, 0);
     return TRUE;

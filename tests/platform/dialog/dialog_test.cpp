@@ -298,6 +298,20 @@ TEST(DialogModal, EndDialogInsideASendFromAnotherThreadEndsTheLoop) {
     EXPECT_FALSE(IsWindow(dialogSeen));
 }
 
+TEST(DialogModal, EndDialogFromAnotherThreadWakesTheLoop) {
+    std::atomic<HWND> ready{nullptr};
+    ProcScope scope([&](HWND dialog, UINT message, WPARAM, LPARAM) -> INT_PTR {
+        if (message == WM_INITDIALOG) ready = dialog;
+        return FALSE;
+    });
+    TestThread other([&] {
+        ASSERT_TRUE(WaitUntil([&] { return ready.load() != nullptr; }));
+        EXPECT_TRUE(EndDialog(ready.load(), 8));
+    });
+    EXPECT_EQ(DialogBoxIndirectParam(nullptr, &kTest, nullptr, TestProc, 0), 8);
+    EXPECT_FALSE(IsWindow(ready.load()));
+}
+
 struct KeyboardDialog : ::testing::Test {
     CommandLog commands;
     HWND dialog = nullptr;
