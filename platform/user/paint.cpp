@@ -219,7 +219,8 @@ void ExposeInParentLocked(Window* w, const RECT& rect) {
 }
 
 void EnsureSurfaceLocked(Window* top) {
-    int w = std::max<LONG>(Width(top->rect), 1), h = std::max<LONG>(Height(top->rect), 1);
+    int w = std::clamp<LONG>(Width(top->rect), 1, kMaxSurfaceSide);
+    int h = std::clamp<LONG>(Height(top->rect), 1, kMaxSurfaceSide);
     if (top->surface && cairo_image_surface_get_width(top->surface) == w &&
         cairo_image_surface_get_height(top->surface) == h)
         return;
@@ -844,7 +845,11 @@ bool SetWindowPosImpl(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT 
         if (!w) return false;
         top = !w->parent;
         RECT old = w->rect;
-        RECT now{wp.x, wp.y, wp.x + std::max(wp.cx, 0), wp.y + std::max(wp.cy, 0)};
+        wp.x = ClampCoordinate(wp.x);
+        wp.y = ClampCoordinate(wp.y);
+        wp.cx = ClampExtent(wp.cx);
+        wp.cy = ClampExtent(wp.cy);
+        RECT now{wp.x, wp.y, wp.x + wp.cx, wp.y + wp.cy};
         moved = now.left != old.left || now.top != old.top;
         sized = Width(now) != Width(old) || Height(now) != Height(old);
         visible = VisibleLocked(w);
@@ -1329,8 +1334,9 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
 namespace {
 HDC ScreenDc() {
     ScreenMetrics s = GetScreenMetrics();
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(s.width, 1), std::max(s.height, 1));
-    HDC dc = CreateSurfaceDC(surface, 0, 0, std::max(s.width, 1), std::max(s.height, 1));
+    int w = std::clamp(s.width, 1, kMaxSurfaceSide), h = std::clamp(s.height, 1, kMaxSurfaceSide);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    HDC dc = CreateSurfaceDC(surface, 0, 0, w, h);
     cairo_surface_destroy(surface);  // the DC holds its own reference
     return dc;
 }

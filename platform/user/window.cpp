@@ -379,8 +379,10 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
         if (x == CW_USEDEFAULT) x = y = 0;
         if (width == CW_USEDEFAULT) width = height = 0;
     }
-    width = std::max(width, 0);
-    height = std::max(height, 0);
+    x = ClampCoordinate(x);
+    y = ClampCoordinate(y);
+    width = ClampExtent(width);
+    height = ClampExtent(height);
     {
         std::lock_guard<std::mutex> guard(U().lock);
         auto cls = FindClassLocked(className);

@@ -171,6 +171,16 @@ void FreeRawInput(UINT message, WPARAM wParam, LPARAM lParam);
 // Under the lock: the key state follows the message a thread takes from its queue.
 void NoteInputTakenLocked(const MSG& msg);
 
+// Window coordinates and sizes are kept where their sums cannot overflow a LONG.
+inline int ClampCoordinate(int value) {
+    return value < -(1 << 24) ? -(1 << 24) : value > (1 << 24) ? (1 << 24) : value;
+}
+inline int ClampExtent(int value) {
+    return value < 0 ? 0 : value > (1 << 24) ? (1 << 24) : value;
+}
+// The largest retained surface side: a window larger than that is drawn only up to it.
+inline constexpr int kMaxSurfaceSide = 8192;
+
 // Never destroyed: thread-exit cleanup of late threads runs after static destructors may have begun.
 User& U();
 

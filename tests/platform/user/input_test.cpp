@@ -445,6 +445,33 @@ TEST(Keyboard, AltF4AndTheDisplaysCloseAskTheWindowToClose) {
     EXPECT_EQ(log.lines, (std::vector<std::string>{"top syscommand", "top close"}));
 }
 
+TEST(BadInput, IsIgnoredOrKeptInBounds) {
+    HWND top = ScreenWindows::Create(nullptr, nullptr, WS_POPUP | WS_VISIBLE, RECT{0, 0, 10, 10});
+    HWND bogus = reinterpret_cast<HWND>(uintptr_t{0x7777} << 32);
+    DisplayMouseEvent(bogus, WM_LBUTTONDOWN, POINT{1, 1}, MK_LBUTTON);
+    DisplayKeyEvent(bogus, WM_KEYDOWN, 'A', 1);
+    DisplayKeyEvent(top, WM_PAINT, 0, 0);  // not a key message
+    DisplayTextInput(top, "\xFF\xFE");        // not UTF-8: replaced, not lost in the queue
+    DisplayTextInput(bogus, "x");
+    DisplayMoved(top, RECT{0, 0, -50, -50});
+    Pump();
+    RECT r;
+    ASSERT_TRUE(GetWindowRect(top, &r));
+    EXPECT_EQ(r.right, 0);  // no negative sizes
+    // Sizes that would overflow the rectangle are cut; painting still works.
+    ASSERT_TRUE(SetWindowPos(top, nullptr, 0x7FFFFFF0, 0x7FFFFFF0, 0x7FFFFFFF, 0x7FFFFFFF, SWP_NOZORDER));
+    ASSERT_TRUE(GetWindowRect(top, &r));
+    EXPECT_GT(r.right, r.left);
+    EXPECT_GT(r.bottom, r.top);
+    HDC dc = GetDC(top);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(SetPixel(dc, 5, 5, RGB(1, 2, 3)), RGB(1, 2, 3));
+    ReleaseDC(top, dc);
+    Pump();
+    DestroyWindow(top);
+    Pump();
+}
+
 TEST(Caret, CountsShowsAndHidesPerThread) {
     HWND top = ScreenWindows::Create(nullptr, nullptr, WS_POPUP, RECT{0, 0, 10, 10});
     CaretState state;
