@@ -3,7 +3,8 @@
 // or attached it, and are turned into calls of the virtual hooks On... on that thread.
 //
 // One object owns one handle at a time. Close releases it; Detach gives it away (the object forgets
-// it and its events stop), so a handle is closed exactly once by whoever holds it last.
+// it and its events stop), so a handle is closed exactly once by whoever holds it last. An object is
+// used on the thread that created or attached its handle, whose message loop delivers its events.
 #pragma once
 
 #include <netinet/in.h>
