@@ -2,6 +2,7 @@
 // drawing helpers.
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -60,6 +61,12 @@ std::string IconKey(HINSTANCE instance, LPCSTR name) {
 
 HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
     if (!name) return nullptr;
+    // "#123" names the integer id 123: one shared icon for both spellings.
+    if (!IS_INTRESOURCE(name) && name[0] == '#' && name[1]) {
+        char* end = nullptr;
+        unsigned long id = strtoul(name + 1, &end, 10);
+        if (*end == '\0' && id > 0 && id <= 0xFFFF) name = MAKEINTRESOURCE(static_cast<WORD>(id));
+    }
     HMODULE module = instance ? instance : GetModuleHandle("system");
     if (!module) return nullptr;
     std::string key = IconKey(module, name);

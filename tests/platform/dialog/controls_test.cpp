@@ -212,6 +212,25 @@ TEST_F(ControlsFixture, AnIconStaticShowsTheStockIconAtItsSize) {
     DeleteDC(memory);
 }
 
+TEST_F(ControlsFixture, AnIconStaticNamesItsIconInItsText) {
+    Open();
+    HWND byName = CreateWindowEx(0, WC_STATIC, "#32515", WS_CHILD | WS_VISIBLE | SS_ICON, 0, 0, 5, 5, dialog, nullptr,
+                                 nullptr, nullptr);
+    ASSERT_NE(byName, nullptr);
+    EXPECT_EQ(SendMessage(byName, STM_GETICON, 0, 0), reinterpret_cast<LRESULT>(LoadIcon(nullptr, IDI_EXCLAMATION)));
+    RECT r{};
+    GetClientRect(byName, &r);
+    EXPECT_EQ(r.right, 32);
+    HWND missing = CreateWindowEx(0, WC_STATIC, "nothing", WS_CHILD | WS_VISIBLE | SS_ICON, 0, 0, 5, 5, dialog,
+                                  nullptr, nullptr, nullptr);
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(SendMessage(missing, STM_GETICON, 0, 0), 0);
+    EXPECT_FALSE(DrawIcon(nullptr, 0, 0, LoadIcon(nullptr, IDI_HAND)));
+    HDC memory = CreateCompatibleDC(nullptr);
+    EXPECT_FALSE(DrawIcon(memory, 0, 0, reinterpret_cast<HICON>(0x12345678)));
+    DeleteDC(memory);
+}
+
 TEST_F(ControlsFixture, TypingGbkAndDeletingADoubleByteCharacterWhole) {
     Open();
     SendMessage(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Item(kEdit)), TRUE);
