@@ -45,7 +45,9 @@ public:
 };
 
 // Installs the backend (null: none); the caller keeps it alive until it is replaced. Windows that
-// exist already are announced to a new backend, and their pixels presented.
+// exist already are announced to a new backend, and their pixels presented. Returns once no call into
+// the backend it replaced is still running, so that one may then be freed (do not call it from inside
+// a backend call).
 void SetDisplayBackend(DisplayBackend* backend);
 DisplayBackend* GetDisplayBackend();
 

@@ -415,7 +415,7 @@ HWND SetCapture(HWND hwnd) {
         top = TopOfLocked(w)->handle;
     }
     if (old && old != hwnd && IsWindow(old)) SendMessage(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
-    if (DisplayBackend* backend = GetDisplayBackend()) backend->SetPointerGrab(top);
+    if (BackendRef backend; backend) backend->SetPointerGrab(top);
     return mine ? old : nullptr;
 }
 
@@ -428,7 +428,7 @@ BOOL ReleaseCapture() {
     }
     if (old && IsWindow(old)) SendMessage(old, WM_CAPTURECHANGED, 0, 0);
     if (old)
-        if (DisplayBackend* backend = GetDisplayBackend()) backend->SetPointerGrab(nullptr);
+        if (BackendRef backend; backend) backend->SetPointerGrab(nullptr);
     return TRUE;
 }
 
@@ -526,7 +526,7 @@ HCURSOR SetCursor(HCURSOR cursor) {
         U().cursor = cursor;
     }
     if (old != cursor)
-        if (DisplayBackend* backend = GetDisplayBackend()) backend->SetCursorShape(cursor);
+        if (BackendRef backend; backend) backend->SetCursorShape(cursor);
     return old;
 }
 

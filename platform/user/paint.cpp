@@ -1,5 +1,7 @@
 // Geometry, z-order, showing and painting: window rectangles, update regions, window DCs on the
 // top-level window's retained surface, DefWindowProc, and what the display backend is told.
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -17,6 +19,7 @@ using gdi::Region;
 namespace {
 
 std::atomic<DisplayBackend*> g_backend{nullptr};
+std::atomic<int> g_backendCalls{0};
 
 const HWND kDesktop = reinterpret_cast<HWND>(uintptr_t{1} << 32);
 
@@ -252,7 +255,7 @@ DisplayWindowInfo InfoLocked(const Window* w) {
 // ---- Outside the lock
 
 void NotifyChanged(HWND hwnd) {
-    DisplayBackend* backend = g_backend.load(std::memory_order_acquire);
+    BackendRef backend;
     if (!backend) return;
     DisplayWindowInfo info;
     {
@@ -266,7 +269,7 @@ void NotifyChanged(HWND hwnd) {
 
 void Present(HWND top, cairo_surface_t* surface, const RECT& rect) {
     if (rect.right <= rect.left || rect.bottom <= rect.top) return;
-    DisplayBackend* backend = g_backend.load(std::memory_order_acquire);
+    BackendRef backend;
     if (backend) {
         cairo_surface_flush(surface);
         backend->Present(top, surface, rect);
@@ -350,8 +353,19 @@ BOOL HideWindow(HWND hwnd, bool notify, bool top);
 
 // ---- The display seam
 
+BackendRef::BackendRef() {
+    g_backendCalls.fetch_add(1, std::memory_order_acq_rel);
+    m_backend = g_backend.load(std::memory_order_acquire);
+}
+
+BackendRef::~BackendRef() {
+    g_backendCalls.fetch_sub(1, std::memory_order_acq_rel);
+}
+
 void SetDisplayBackend(DisplayBackend* backend) {
     g_backend.store(backend, std::memory_order_release);
+    // Calls still running into the old backend end before its owner may free it.
+    while (g_backendCalls.load(std::memory_order_acquire) != 0) sched_yield();
     if (!backend) return;
     struct Known {
         DisplayWindowInfo info;
@@ -389,7 +403,7 @@ void platform_detail::WindowCreated(HWND hwnd) {
         w->announced = true;
         info = InfoLocked(w);
     }
-    if (DisplayBackend* backend = g_backend.load(std::memory_order_acquire)) backend->TopLevelCreated(info);
+    if (BackendRef backend; backend) backend->TopLevelCreated(info);
 }
 
 void platform_detail::WindowDestroying(HWND hwnd) {
@@ -445,7 +459,7 @@ void platform_detail::WindowGoneLocked(Window& window, ScreenCleanup& cleanup) {
 }
 
 void platform_detail::FinishScreenCleanup(ScreenCleanup& cleanup) {
-    DisplayBackend* backend = g_backend.load(std::memory_order_acquire);
+    BackendRef backend;
     if (backend)
         for (HWND hwnd : cleanup.announcedGone) backend->TopLevelDestroyed(hwnd);
     for (cairo_surface_t* s : cleanup.surfaces) cairo_surface_destroy(s);

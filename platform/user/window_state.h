@@ -18,6 +18,8 @@
 #include "platform/gdi/surface.h"
 #include "platform/user/user.h"
 
+class DisplayBackend;
+
 namespace platform_detail {
 
 struct ThreadQueue;
@@ -170,6 +172,21 @@ void CookRawInput(const MSG& raw, std::vector<QueuedMessage>& cooked);
 void FreeRawInput(UINT message, WPARAM wParam, LPARAM lParam);
 // Under the lock: the key state follows the message a thread takes from its queue.
 void NoteInputTakenLocked(const MSG& msg);
+
+// The display backend for the length of one call into it: a backend being replaced is not let go of
+// (SetDisplayBackend does not return) while calls into it are still running.
+class BackendRef {
+public:
+    BackendRef();
+    ~BackendRef();
+    BackendRef(const BackendRef&) = delete;
+    BackendRef& operator=(const BackendRef&) = delete;
+    DisplayBackend* operator->() const { return m_backend; }
+    explicit operator bool() const { return m_backend != nullptr; }
+
+private:
+    DisplayBackend* m_backend;
+};
 
 // Window coordinates and sizes are kept where their sums cannot overflow a LONG.
 inline int ClampCoordinate(int value) {
