@@ -183,10 +183,13 @@ void InvalidateLocked(Window* w, const Region& area, bool erase, Children childr
 }
 
 void ValidateLocked(Window* w, const Region* area, Children children) {
-    if (area)
+    if (area) {
         w->update = Region::Combine(w->update, area->Intersect(ClientRectOf(*w)), Region::Op::Diff);
-    else
+    } else {
+        // Validating the whole window also ends a pending internal paint.
         w->update = Region();
+        w->internalPaint = false;
+    }
     if (w->update.Empty()) {
         w->erasePending = false;
         if (!w->internalPaint) DropFromPaintListLocked(w);

@@ -143,6 +143,28 @@ TEST_F(PaintScene, ValidatingPartOfTheUpdateRegionKeepsTheRest) {
     EXPECT_EQ(box.bottom, 50);
 }
 
+TEST_F(PaintScene, InternalPaintsComeOnceAndUpdateWindowPaintsAtOnce) {
+    top = Make("top", nullptr, WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 50}, kBlue, GetSysColorBrush(COLOR_WINDOW));
+    Make("child", top, WS_CHILD | WS_VISIBLE, RECT{50, 0, 100, 50}, kGreen, GetSysColorBrush(COLOR_WINDOW));
+    Pump();
+    log.clear();
+    RedrawWindow(top, nullptr, nullptr, RDW_INTERNALPAINT);
+    RECT box;
+    EXPECT_FALSE(GetUpdateRect(top, &box, FALSE));
+    Pump();
+    Pump();
+    EXPECT_EQ(log, (std::vector<std::string>{"top paint"}));
+    log.clear();
+    HWND child = GetWindow(top, GW_CHILD);
+    InvalidateRect(child, nullptr, TRUE);
+    RECT corner{0, 0, 5, 5};
+    InvalidateRect(top, &corner, TRUE);
+    ASSERT_TRUE(UpdateWindow(top));
+    EXPECT_EQ(log, (std::vector<std::string>{"top erase", "top paint", "child erase", "child paint"}));
+    MSG msg;
+    EXPECT_FALSE(PeekMessage(&msg, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+}
+
 TEST_F(PaintScene, ChildrenAndSiblingsAreClippedAsTheirStylesSay) {
     struct Case {
         DWORD parentStyle;
