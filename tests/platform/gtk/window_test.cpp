@@ -60,9 +60,9 @@ void ClearSeen() {
     g_seen.clear();
 }
 
-// Runs this thread's message loop until `done` holds (five seconds at most).
-bool PumpUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 1000; ++i) {
+// Runs this thread's message loop until `done` holds (`rounds` of 5 ms at most).
+bool PumpUntil(const std::function<bool()>& done, int rounds = 1000) {
+    for (int i = 0; i < rounds; ++i) {
         MSG msg;
         while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&msg);
@@ -240,6 +240,27 @@ TEST_F(GtkWindowTest, UserMoveAndCloseReachTheWindow) {
     EXPECT_EQ(rect.top, 234);
     EXPECT_EQ(rect.right, 521);
     EXPECT_EQ(rect.bottom, 384);
+
+    // Resized by the user: the window takes the new size and paints all of it.
+    m_user.MoveResizeWindow(id, 300, 200, 260, 190);
+    ASSERT_TRUE(PumpUntil([&] {
+        GetWindowRect(m_hwnd, &rect);
+        return rect.right - rect.left == 260 && rect.bottom - rect.top == 190;
+    }));
+    EXPECT_EQ(rect.left, 300);
+    EXPECT_EQ(rect.top, 200);
+    RECT client{};
+    GetClientRect(m_hwnd, &client);
+    EXPECT_EQ(client.right, 260);
+    EXPECT_EQ(client.bottom, 190);
+    PumpUntil([] { return false; }, 50);  // let it paint
+    m_backend->Flush();
+    cairo_surface_t* shot = CaptureGtkWindow(m_hwnd);
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(cairo_image_surface_get_width(shot), 260);
+    EXPECT_EQ(PixelAt(shot, 259, 189), kFacePixel);
+    EXPECT_EQ(PixelAt(shot, 230, 20), kFacePixel);
+    cairo_surface_destroy(shot);
 
     m_user.RequestClose(id);
     ASSERT_TRUE(PumpUntil([&] { return !IsWindow(m_hwnd); }));  // DefWindowProc(WM_CLOSE) destroys it

@@ -195,6 +195,11 @@ void XUser::MoveWindow(unsigned long window, int x, int y) {
     XSync(m_display, False);
 }
 
+void XUser::MoveResizeWindow(unsigned long window, int x, int y, int width, int height) {
+    XMoveResizeWindow(m_display, window, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(m_display, False);
+}
+
 void XUser::RequestClose(unsigned long window) {
     XEvent event{};
     event.xclient.type = ClientMessage;

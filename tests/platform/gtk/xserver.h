@@ -57,6 +57,7 @@ public:
     void Tap(const char* keysym);
 
     void MoveWindow(unsigned long window, int x, int y);
+    void MoveResizeWindow(unsigned long window, int x, int y, int width, int height);
     // Asks the client to close the window the way a window manager's close button does.
     void RequestClose(unsigned long window);
     void Sync();
