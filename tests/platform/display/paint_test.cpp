@@ -318,22 +318,37 @@ TEST(Presenting, ANewDisplayLearnsTheWindowsThatExist) {
 }
 
 TEST(Scrolling, ScrollWindowMovesThePixelsAndInvalidatesWhatItUncovers) {
-    ScopedHeadlessDisplay display;
-    HWND top = ScreenWindows::Create(nullptr, nullptr, WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 40});
-    Pump();
-    HDC dc = GetDC(top);
-    Fill(dc, RECT{0, 0, 50, 40}, kRed);
-    Fill(dc, RECT{50, 0, 100, 40}, kBlue);
-    ReleaseDC(top, dc);
-    ScrollWindow(top, -10, 0, nullptr, nullptr);
-    EXPECT_EQ(display->Pixel(top, 39, 5), kRed);
-    EXPECT_EQ(display->Pixel(top, 40, 5), kBlue);
-    RECT box;
-    ASSERT_TRUE(GetUpdateRect(top, &box, FALSE));
-    EXPECT_EQ(box.left, 90);
-    EXPECT_EQ(box.right, 100);
-    DestroyWindow(top);
-    Pump();
+    struct Case {
+        int dx, dy;
+        POINT red, blue;  // where the edge pixels of the red and blue halves end up
+        RECT uncovered;
+    };
+    // Left half red and right half blue for the sideways cases, top half and bottom half for the others.
+    const Case cases[] = {
+        {-10, 0, {39, 5}, {40, 5}, {90, 0, 100, 40}},
+        {10, 0, {59, 5}, {60, 5}, {0, 0, 10, 40}},
+        {0, 7, {5, 26}, {5, 27}, {0, 0, 100, 7}},
+        {0, -7, {5, 12}, {5, 13}, {0, 33, 100, 40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.dx << "," << c.dy);
+        ScopedHeadlessDisplay display;
+        HWND top = ScreenWindows::Create(nullptr, nullptr, WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 40});
+        Pump();
+        HDC dc = GetDC(top);
+        Fill(dc, c.dy ? RECT{0, 0, 100, 20} : RECT{0, 0, 50, 40}, kRed);
+        Fill(dc, c.dy ? RECT{0, 20, 100, 40} : RECT{50, 0, 100, 40}, kBlue);
+        ReleaseDC(top, dc);
+        ScrollWindow(top, c.dx, c.dy, nullptr, nullptr);
+        EXPECT_EQ(display->Pixel(top, c.red.x, c.red.y), kRed);
+        EXPECT_EQ(display->Pixel(top, c.blue.x, c.blue.y), kBlue);
+        RECT box;
+        ASSERT_TRUE(GetUpdateRect(top, &box, FALSE));
+        EXPECT_EQ((std::vector<LONG>{box.left, box.top, box.right, box.bottom}),
+                  (std::vector<LONG>{c.uncovered.left, c.uncovered.top, c.uncovered.right, c.uncovered.bottom}));
+        DestroyWindow(top);
+        Pump();
+    }
 }
 
 }  // namespace
