@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/utils.h"
+#include "platform/afx/dc.h"
 
 namespace {
 
@@ -142,4 +143,14 @@ SIZE GetTextExtent(HDC dc, HFONT font, LPCSTR text, int count) {
     if (!GetTextExtentPoint32(dc, text, count, &size)) size = {0, 0};
     if (old) SelectObject(dc, old);
     return size;
+}
+
+void TileBitmap(CDC* dc, const RECT& rect, CBitmap* bitmap, COLORREF color) {
+    if (!dc) return;
+    TileBitmap(dc->GetSafeHdc(), rect, bitmap ? static_cast<HBITMAP>(*bitmap) : nullptr, color);
+}
+
+SIZE GetTextExtent(CDC* dc, CFont* font, LPCSTR text, int count) {
+    if (!dc) return {0, 0};
+    return GetTextExtent(dc->GetSafeHdc(), font ? static_cast<HFONT>(*font) : nullptr, text, count);
 }

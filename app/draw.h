@@ -4,6 +4,10 @@
 
 #include "platform/gdi/gdi.h"
 
+class CDC;
+class CFont;
+class CBitmap;
+
 // A one-pixel solid line from (x1, y) towards (x2, y) in `color`, drawn as LineTo draws it (the end
 // point is left out). The DC's pen and current position are kept.
 void DrawHLine(HDC dc, COLORREF color, int x1, int x2, int y);
@@ -26,3 +30,7 @@ void TileBitmap(HDC dc, const RECT& rect, HBITMAP bitmap, COLORREF color);
 // Width of the text on one line and the font's height, measured with `font` selected; the DC's previous
 // font is put back. A null font measures with the DC's current one. `count` -1: up to the NUL.
 SIZE GetTextExtent(HDC dc, HFONT font, LPCSTR text, int count = -1);
+
+// The same for the framework's objects, as the panes hold them (null objects count as missing).
+void TileBitmap(CDC* dc, const RECT& rect, CBitmap* bitmap, COLORREF color);
+SIZE GetTextExtent(CDC* dc, CFont* font, LPCSTR text, int count = -1);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/afx/dc.h"
 #include "tests/platform/gdi/canvas.h"
 
 namespace {
@@ -230,6 +231,29 @@ TEST(GetTextExtent, MeasuresInTheGivenFontAndPutsTheOldOneBack) {
     SelectObject(dest.Dc(), before);
     DeleteObject(small);
     DeleteObject(large);
+}
+
+TEST(FrameworkOverloads, TileAndMeasureThroughCdcObjects) {
+    RowsBitmap tile({"RG",
+                     "BW"});
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.Attach(tile.Get()));
+    Canvas dest(3, 2, kGrey);
+    CDC* dc = CDC::FromHandle(dest.Dc());
+    TileBitmap(dc, {0, 0, 3, 2}, &bitmap, kCyan);
+    EXPECT_EQ(Rows(dest), (Picture{"RGR", "BWB"}));
+    TileBitmap(dc, {1, 0, 2, 2}, static_cast<CBitmap*>(nullptr), kCyan);
+    EXPECT_EQ(Rows(dest), (Picture{"RCR", "BCB"}));
+    bitmap.Detach();
+
+    CFont font;
+    ASSERT_TRUE(font.CreateFont(-20, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体"));
+    SIZE viaObjects = GetTextExtent(dc, &font, "游戏");
+    SIZE viaHandles = GetTextExtent(dest.Dc(), static_cast<HFONT>(font), "游戏");
+    EXPECT_GT(viaObjects.cx, 0);
+    EXPECT_EQ(viaObjects.cx, viaHandles.cx);
+    EXPECT_EQ(viaObjects.cy, viaHandles.cy);
+    EXPECT_EQ(GetTextExtent(static_cast<CDC*>(nullptr), &font, "游戏").cx, 0);
 }
 
 }  // namespace
