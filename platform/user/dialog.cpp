@@ -36,6 +36,7 @@ TemplateRegistry& Templates() {
 struct DialogState {
     HFONT font = nullptr;
     bool ownsFont = false;
+    HFONT reportedFont = nullptr;  // a font set later with WM_SETFONT
     int baseX = 8;
     int baseY = 16;
     bool modal = false;
@@ -518,17 +519,13 @@ LRESULT DialogDefault(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         if (!wParam) SaveFocus(dialog, *state);
         return DefWindowProc(dialog, message, wParam, lParam);
     case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(state->font);
-    case WM_SETFONT: {
-        HFONT font = reinterpret_cast<HFONT>(wParam);
-        if (font != state->font && state->ownsFont) {
-            DeleteObject(state->font);
-            state->ownsFont = false;
-        }
-        state->font = font;
-        MeasureBaseUnits(font, &state->baseX, &state->baseY);
+        return reinterpret_cast<LRESULT>(state->reportedFont ? state->reportedFont : state->font);
+    case WM_SETFONT:
+        // Reported by WM_GETFONT from now on. The template's font stays alive until the dialog goes
+        // (its controls draw with it) and the dialog units stay those of the template's font.
+        if (!state->ownsFont) state->font = reinterpret_cast<HFONT>(wParam);
+        else state->reportedFont = reinterpret_cast<HFONT>(wParam);
         return 0;
-    }
     case WM_INITDIALOG:
         return TRUE;
     case WM_COMMAND:

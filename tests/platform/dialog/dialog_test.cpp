@@ -197,9 +197,23 @@ TEST(DialogUnits, MapDialogRectUsesTheDialogFont) {
         EXPECT_EQ(r.right, round(units.right, bx, 4));
         EXPECT_EQ(r.bottom, round(units.bottom, by, 8));
     }
+    // A font set later is reported, but the units stay and the template's font lives on for the
+    // controls that draw with it.
+    auto templateFont = reinterpret_cast<HFONT>(SendMessage(dialog, WM_GETFONT, 0, 0));
+    ASSERT_NE(templateFont, nullptr);
+    EXPECT_EQ(SendMessage(GetDlgItem(dialog, IDOK), WM_GETFONT, 0, 0), reinterpret_cast<LRESULT>(templateFont));
+    HFONT other = CreateFont(-30, 0, 0, 0, FW_BOLD, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "黑体");
+    SendMessage(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(other), FALSE);
+    EXPECT_EQ(SendMessage(dialog, WM_GETFONT, 0, 0), reinterpret_cast<LRESULT>(other));
+    RECT again{0, 0, 4, 8};
+    MapDialogRect(dialog, &again);
+    EXPECT_EQ(again.right, bx);
+    EXPECT_EQ(again.bottom, by);
+    EXPECT_EQ(GetObjectType(templateFont), OBJ_FONT);
     RECT r{};
     EXPECT_FALSE(MapDialogRect(TestWindows::Get().Create(nullptr), &r));
     DestroyWindow(dialog);
+    DeleteObject(other);
     // The system font's units: wider and taller than zero, as code that sizes by them expects.
     LONG units = GetDialogBaseUnits();
     EXPECT_GT(LOWORD(units), 0);
