@@ -463,6 +463,20 @@ void DrawTableCloth(cairo_t* cr, int w, int h) {
     cairo_surface_mark_dirty(target);
 }
 
+// The communication wait box's background: stretched over the whole box.
+void DrawWaitBackground(cairo_t* cr, int w, int h) {
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
+    cairo_pattern_add_color_stop_rgb(p, 0, 0.93, 0.96, 0.89);
+    cairo_pattern_add_color_stop_rgb(p, 1, 0.78, 0.85, 0.70);
+    cairo_set_source(cr, p);
+    cairo_paint(cr);
+    cairo_pattern_destroy(p);
+    SetRgb(cr, 0x6E8A58);
+    cairo_set_line_width(cr, 2);
+    cairo_rectangle(cr, 1, 1, w - 2, h - 2);
+    cairo_stroke(cr);
+}
+
 const SkinPicture kSkinPictures[] = {
     {"tuoguanzhong", 48, 20, DrawAutoPlayBadge},
     {"offline", 48, 20, DrawOfflineBadge},
@@ -474,6 +488,7 @@ const SkinPicture kSkinPictures[] = {
     {"jieguot", 240, 32, DrawResultTitle},
     {"guanbi", 16, 16, DrawCloseButton},
     {"TableCloth", 64, 64, DrawTableCloth},
+    {"CommDlgBK", 320, 80, DrawWaitBackground},
 };
 
 bool WriteSkinPicture(const SkinPicture& picture, const std::string& path) {
