@@ -1,0 +1,165 @@
+#include "app/comm_thread.h"
+
+#include <cstring>
+
+#include "app/lobby_messages.h"
+#include "app/lobby_records.h"
+#include "app/sign_requests.h"
+#include "app/trace.h"
+#include "net/log.h"
+#include "net/msg_socket.h"
+#include "platform/ipc/ipc.h"
+
+CGameCommThread* g_pCommThread = nullptr;
+
+namespace {
+constexpr UINT_PTR kHideTimer = 100;
+}
+
+char* NewStatusText(const char* text) {
+    size_t n = text ? strlen(text) : 0;
+    char* copy = new char[n + 1];
+    if (n) memcpy(copy, text, n);
+    copy[n] = 0;
+    return copy;
+}
+
+void FreeStatusTextMessage(UINT, WPARAM wParam, LPARAM) {
+    delete[] reinterpret_cast<char*>(wParam);
+}
+
+// ---- The wait window
+
+BEGIN_MESSAGE_MAP(CCommWaitDlg, CWnd)
+    ON_WM_TIMER()
+    ON_WM_COPYDATA()
+    ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+BOOL CCommWaitDlg::CreateHidden(CWnd* owner) {
+    if (!CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP, 0, 0, 0, 0, owner ? owner->GetSafeHwnd() : nullptr,
+                  nullptr))
+        return FALSE;
+    // The lobby sends its sign answers here.
+    if (!ExposeWindow(m_hWnd)) WriteLog("the wait window cannot be reached by the lobby");
+    return TRUE;
+}
+
+void CCommWaitDlg::ShowText(const char* text, int seconds) {
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_text = text ? text : "";
+        m_shown = true;
+    }
+    Trace("status %s", text ? text : "");
+    if (seconds > 0) m_hideTimer = SetTimer(kHideTimer, static_cast<UINT>(seconds) * 1000u);
+}
+
+void CCommWaitDlg::HideText() {
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_text.clear();
+        m_shown = false;
+    }
+    Trace("status-hidden");
+}
+
+std::string CCommWaitDlg::GetShownText() const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_shown ? m_text : std::string();
+}
+
+void CCommWaitDlg::OnTimer(UINT_PTR id) {
+    if (id != kHideTimer) return;
+    KillTimer(kHideTimer);
+    m_hideTimer = 0;
+    HideText();
+}
+
+BOOL CCommWaitDlg::OnCopyData(CWnd*, COPYDATASTRUCT* data) {
+    if (!data || data->dwData != CD_SIGN_REPLY) return FALSE;
+    std::vector<BYTE> plain;
+    SIGN_REPLY reply;
+    if (!DecodeLobbyRecord(data->dwData, data->lpData, data->cbData, &plain) ||
+        !ReadSignReply(plain.data(), plain.size(), &reply))
+        return FALSE;  // logged by the readers
+    AnswerSignRequest(reply);
+    return TRUE;
+}
+
+void CCommWaitDlg::OnDestroy() {
+    if (m_hideTimer) KillTimer(kHideTimer);
+    m_hideTimer = 0;
+    UnexposeWindow(m_hWnd);
+    CWnd::OnDestroy();
+}
+
+// ---- The thread
+
+IMPLEMENT_DYNCREATE(CGameCommThread, CWinThread)
+
+BEGIN_MESSAGE_MAP(CGameCommThread, CWinThread)
+    ON_THREAD_MESSAGE(WM_COMM_SET_TARGET, OnSetTargetWnd)
+    ON_THREAD_MESSAGE(WM_COMM_QUIT, OnQuitThread)
+    ON_THREAD_MESSAGE(WM_SOCKET_MESSAGE, OnServerNotify)
+    ON_THREAD_MESSAGE(WM_COMM_STATUS_TEXT, OnWaitText)
+END_MESSAGE_MAP()
+
+BOOL CGameCommThread::InitInstance() {
+    m_hidden = new CWnd;
+    if (!m_hidden->CreateEx(0, AfxRegisterWndClass(0), "", 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                            CW_USEDEFAULT, nullptr, nullptr))
+        return FALSE;
+    m_pMainWnd = m_hidden;
+    m_waitDlg = new CCommWaitDlg;
+    if (!m_waitDlg->CreateHidden(m_hidden)) return FALSE;
+    m_waitWindow = m_waitDlg->GetSafeHwnd();
+    return TRUE;
+}
+
+int CGameCommThread::ExitInstance() {
+    if (m_waitDlg) {
+        if (m_waitDlg->GetSafeHwnd()) m_waitDlg->DestroyWindow();
+        delete m_waitDlg;
+        m_waitDlg = nullptr;
+    }
+    if (m_hidden) {
+        if (m_hidden->GetSafeHwnd()) m_hidden->DestroyWindow();
+        delete m_hidden;
+        m_hidden = nullptr;
+    }
+    m_pMainWnd = nullptr;
+    // Server messages still queued are freed unseen.
+    MSG msg;
+    while (::PeekMessage(&msg, nullptr, WM_SOCKET_MESSAGE, WM_SOCKET_MESSAGE, PM_REMOVE))
+        FreeSocketMessage(msg.message, msg.wParam, msg.lParam);
+    while (::PeekMessage(&msg, nullptr, WM_COMM_STATUS_TEXT, WM_COMM_STATUS_TEXT, PM_REMOVE))
+        FreeStatusTextMessage(msg.message, msg.wParam, msg.lParam);
+    return CWinThread::ExitInstance();
+}
+
+void CGameCommThread::OnSetTargetWnd(WPARAM wParam, LPARAM) {
+    m_target = reinterpret_cast<HWND>(wParam);
+}
+
+void CGameCommThread::OnQuitThread(WPARAM, LPARAM) {
+    ::PostQuitMessage(0);
+}
+
+void CGameCommThread::OnServerNotify(WPARAM wParam, LPARAM lParam) {
+    if (m_target && ::IsWindow(m_target) &&
+        PostMessageOwned(m_target, WM_SOCKET_MESSAGE, wParam, lParam, FreeSocketMessage))
+        return;
+    FreeSocketMessage(WM_SOCKET_MESSAGE, wParam, lParam);
+}
+
+void CGameCommThread::OnWaitText(WPARAM wParam, LPARAM lParam) {
+    char* text = reinterpret_cast<char*>(wParam);
+    if (!text) {
+        if (m_waitDlg) m_waitDlg->HideText();
+        return;
+    }
+    std::string copy = text;
+    delete[] text;
+    if (m_waitDlg) m_waitDlg->ShowText(copy.c_str(), static_cast<int>(lParam));
+}

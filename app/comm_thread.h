@@ -1,0 +1,74 @@
+// The communication status thread: a thread with its own message loop that relays the server's
+// notifications to the main frame and owns the wait window, which keeps the status texts and receives
+// the lobby's sign answers while the user-interface thread is blocked.
+//
+// This is the start-up's part of it: the relay, the status texts kept as text (logged, and traced when
+// tracing is on), the sign answers. The wait dialog's drawing (its skin and the animated bar) is not
+// here yet.
+#pragma once
+
+#include <mutex>
+#include <string>
+
+#include "platform/afx/thread.h"
+#include "platform/afx/wnd.h"
+
+// Thread messages.
+inline constexpr UINT WM_COMM_SET_TARGET = 0x854D;   // wParam the window that gets server messages
+inline constexpr UINT WM_COMM_QUIT = 0x854E;         // ends the thread
+inline constexpr UINT WM_COMM_STATUS_TEXT = 0x8550;  // wParam heap text (receiver frees) or 0, lParam seconds
+
+// The status text of a WM_COMM_STATUS_TEXT post, freed by the receiver (also when the post is lost).
+char* NewStatusText(const char* text);
+void FreeStatusTextMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+// The wait window of the thread. It is a window other processes can reach (the lobby answers sign
+// requests to it).
+class CCommWaitDlg : public CWnd {
+public:
+    BOOL CreateHidden(CWnd* owner);
+    // Shows the text; `seconds` above 0 hides it again after that many seconds (a later text without
+    // seconds does not stop an earlier one's time).
+    void ShowText(const char* text, int seconds);
+    void HideText();
+    // The text on show, empty when hidden. Any thread.
+    std::string GetShownText() const;
+
+protected:
+    void OnTimer(UINT_PTR id);
+    BOOL OnCopyData(CWnd* window, COPYDATASTRUCT* data);
+    void OnDestroy();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    mutable std::mutex m_lock;
+    std::string m_text;
+    bool m_shown = false;
+    UINT_PTR m_hideTimer = 0;
+};
+
+class CGameCommThread : public CWinThread {
+    DECLARE_DYNCREATE(CGameCommThread)
+public:
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+    CCommWaitDlg* GetWaitDlg() { return m_waitDlg; }
+    // The wait window's handle; set before the thread's loop starts taking messages.
+    HWND GetWaitWindow() const { return m_waitWindow; }
+
+protected:
+    void OnSetTargetWnd(WPARAM wParam, LPARAM lParam);
+    void OnQuitThread(WPARAM wParam, LPARAM lParam);
+    void OnServerNotify(WPARAM wParam, LPARAM lParam);
+    void OnWaitText(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CWnd* m_hidden = nullptr;
+    CCommWaitDlg* m_waitDlg = nullptr;
+    HWND m_target = nullptr;
+    HWND m_waitWindow = nullptr;
+};
+
+// The program-wide pointer to the running thread, null while none runs.
+extern CGameCommThread* g_pCommThread;

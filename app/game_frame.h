@@ -1,0 +1,58 @@
+// The main window: the framework's frame (CGameFrameWnd) with the lobby's records, the lobby check and
+// the close flow, and the game's frame (CMainFrame). This is what start-up and shut-down need of them;
+// the panes, the splitters, the server messages' routing and the close flow's server requests come
+// with the frame's own work.
+#pragma once
+
+#include "app/lobby_records.h"
+#include "platform/afx/wnd.h"
+
+// Private messages of the frame.
+inline constexpr UINT WM_LOBBY_DATA_ACCEPTED = 0x8615;
+inline constexpr UINT WM_ENTER_GAME = 0x8616;
+inline constexpr UINT WM_NOTIFY_DOWNLOADED = 0x8617;
+inline constexpr UINT WM_SHOW_USER_INFO = 0x8679;
+
+// The frame's timers.
+inline constexpr UINT_PTR kLobbyCheckTimer = 1;
+
+class CGameFrameWnd : public CWnd {
+    DECLARE_DYNCREATE(CGameFrameWnd)
+public:
+    CGameFrameWnd();
+    // Creates the top-level window with the frame's resource id and style, hidden.
+    virtual BOOL LoadFrame(UINT resourceId, DWORD style);
+    // Cleared by the table-reset notification: then the close timer does not close and CD_USER_LEFT is
+    // ignored.
+    void SetCloseOnTimer(BOOL on) { m_closeOnTimer = on; }
+    BOOL IsCloseOnTimer() const { return m_closeOnTimer; }
+
+protected:
+    int OnCreate(LPCREATESTRUCT cs);
+    void OnTimer(UINT_PTR id);
+    void OnClose();
+    void OnDestroy();
+    BOOL OnCopyData(CWnd* window, COPYDATASTRUCT* data);
+    LRESULT OnLobbyDataAccepted(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSocketMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnBrowserDone(WPARAM wParam, LPARAM lParam);
+    void PostNcDestroy() override;
+
+    virtual void OnLobbySnapshot(const BYTE* body, size_t length);
+    virtual void OnLookerEnter(const USER_RECORD& record);
+    virtual void OnLobbyUserQuit(const LOBBY_USER_LEFT& record);
+    virtual void ForwardUserDetails(const USER_RECORD& record);
+    virtual void OnFrameHook(const BYTE* body, size_t length) { (void)body, (void)length; }
+    DECLARE_MESSAGE_MAP()
+
+    UINT_PTR m_lobbyTimer = 0;
+    // Set once the window exists: from then on the window's end deletes the object.
+    BOOL m_autoDelete = FALSE;
+    BOOL m_closeOnTimer = TRUE;
+};
+
+class CMainFrame : public CGameFrameWnd {
+    DECLARE_DYNCREATE(CMainFrame)
+public:
+    CMainFrame() = default;
+};

@@ -1,0 +1,99 @@
+#include "app/mavo_app.h"
+
+#include <cstdio>
+
+#include "app/game_frame.h"
+#include "app/sounds.h"
+#include "app/trace.h"
+#include "platform/base/profile.h"
+#include "platform/ipc/ipc.h"
+#include "platform/skin/skin.h"
+
+namespace {
+constexpr char kGameSet[] = "GAMESET";
+}
+
+BEGIN_MESSAGE_MAP(CMavoApp, CGameApp)
+END_MESSAGE_MAP()
+
+CMavoApp::CMavoApp() : CGameApp("mavo", 21412, 3, 4), m_gameSet{} {}
+
+CMavoApp::~CMavoApp() = default;
+
+BOOL CMavoApp::InitInstance() {
+    LoadGameSettings();
+    LoadSkin();
+    if (!CGameApp::InitInstance()) return FALSE;
+    return CreateMainWindow();
+}
+
+int CMavoApp::ExitInstance() {
+    SaveGameSettings();
+    UnloadSkin();
+    return CGameApp::ExitInstance();
+}
+
+void CMavoApp::LoadSkin() {
+    CString path = GetSkinPath();
+    if (path.IsEmpty()) return;
+    m_skinLoaded = SkinLoad(path, 1) != 0;
+}
+
+void CMavoApp::UnloadSkin() {
+    if (m_skinLoaded) SkinUnload();
+    m_skinLoaded = false;
+}
+
+void CMavoApp::LoadGameSettings() {
+    CString ini = GetIniPath();
+    m_gameSet.BankerColor = static_cast<int>(GetPrivateProfileInt(kGameSet, "BankerColor", kDefaultBankerColor, ini));
+    m_gameSet.Silence = static_cast<int>(GetPrivateProfileInt(kGameSet, "Silence", 0, ini));
+    m_gameSet.RejectKanPaiAsk = static_cast<int>(GetPrivateProfileInt(kGameSet, "RejectKanPaiAsk", 0, ini));
+    m_gameSet.EnableSelecte = static_cast<int>(GetPrivateProfileInt(kGameSet, "EnableSelecte", 0, ini));
+    m_gameSet.EnableChatPlane = static_cast<int>(GetPrivateProfileInt(kGameSet, "EnableChatPlane", 0, ini));
+}
+
+void CMavoApp::SaveGameSettings() {
+    CString ini = GetIniPath();
+    const struct {
+        const char* key;
+        int value;
+    } values[] = {{"BankerColor", m_gameSet.BankerColor},
+                  {"Silence", m_gameSet.Silence},
+                  {"RejectKanPaiAsk", m_gameSet.RejectKanPaiAsk},
+                  {"EnableSelecte", m_gameSet.EnableSelecte},
+                  {"EnableChatPlane", m_gameSet.EnableChatPlane}};
+    for (const auto& v : values) {
+        char text[16];
+        snprintf(text, sizeof text, "%d", v.value);
+        WritePrivateProfileString(kGameSet, v.key, text, ini);
+    }
+}
+
+void CMavoApp::PlayGameSound(UINT soundId, DWORD flags) {
+    if (m_gameSet.Silence) return;
+    PlaySoundResEx(soundId, flags);
+}
+
+int CMavoApp::CountdownOkCancel(const char* text, int* seconds, int style) {
+    return CountdownMessageBox(text, "确定", "取消", seconds, style, 0, 0, FALSE, FALSE);
+}
+
+BOOL CMavoApp::CreateMainWindow() {
+    m_template = std::make_unique<CSingleDocTemplate>(IDR_MAINFRAME, RUNTIME_CLASS(CGameDoc),
+                                                      RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CGameView));
+    // The lobby's command line is not a file name: always a new document, shown maximised.
+    CGameFrameWnd* frame = m_template->OpenNewDocument(SW_SHOWMAXIMIZED);
+    if (!frame) return FALSE;
+    m_pMainWnd = frame;
+    AnnounceMainWindow(frame->GetSafeHwnd());
+    ::SetWindowPos(frame->GetSafeHwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ::SetWindowPos(frame->GetSafeHwnd(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    frame->ShowWindow(SW_SHOWMAXIMIZED);
+    frame->UpdateWindow();
+    frame->SetForegroundWindow();
+    CString title = GetGameTitle();
+    frame->SetWindowText(title);
+    Trace("main-window %u title=%s", static_cast<unsigned>(GetExposedHandle(frame->GetSafeHwnd())), title.GetString());
+    return TRUE;
+}

@@ -1,0 +1,60 @@
+// The game's application class: the game's settings section, its request sender and the main
+// window's document template.
+#pragma once
+
+#include <memory>
+
+#include "app/doc_template.h"
+#include "app/game_app.h"
+
+// The game's request sender: the game-server connection that the game's requests go through.
+class CGameRequester : public CGameConnection {
+public:
+    CGameRequester() : CGameConnection(nullptr, 0, 0, 0) {}
+};
+
+// [GAMESET] of the game's settings file, as the settings dialog copies it whole.
+struct GAMESET_BLOCK {
+    int Silence;
+    int BankerColor;
+    int RejectKanPaiAsk;
+    int EnableSelecte;
+    int EnableChatPlane;
+};
+static_assert(sizeof(GAMESET_BLOCK) == 20);
+
+inline constexpr int kDefaultBankerColor = 16512;
+inline constexpr UINT IDR_MAINFRAME = 128;
+
+class CMavoApp : public CGameApp {
+public:
+    CMavoApp();
+    ~CMavoApp() override;
+
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+
+    CGameRequester* GetRequester() override { return &m_requester; }
+    void PlayGameSound(UINT soundId, DWORD flags) override;
+
+    BOOL CreateMainWindow();
+    void LoadGameSettings();
+    void SaveGameSettings();
+    // The skin of [SKIN] Path, when one is set.
+    void LoadSkin();
+    void UnloadSkin();
+
+    GAMESET_BLOCK& GetGameSettings() { return m_gameSet; }
+    int CountdownOkCancel(const char* text, int* seconds, int style);
+
+protected:
+    CGameConnection* GetConnection() override { return &m_requester; }
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // In this order after the base.
+    bool m_skinLoaded = false;
+    GAMESET_BLOCK m_gameSet;
+    CGameRequester m_requester;
+    std::unique_ptr<CSingleDocTemplate> m_template;
+};
