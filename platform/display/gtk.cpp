@@ -829,6 +829,12 @@ private:
             base = translated;
         UINT vk = GtkKeyvalToVirtualKey(base);
         if (!vk) vk = GtkKeyvalToVirtualKey(gdk_keyval_to_lower(event->keyval));
+        // A layout without Latin letters (Cyrillic, Greek...): the key's code on the first group.
+        if (!vk && event->group != 0 &&
+            gdk_keymap_translate_keyboard_state(keymap, event->hardware_keycode,
+                                                static_cast<GdkModifierType>(event->state & GDK_MOD2_MASK), 0,
+                                                &translated, nullptr, nullptr, nullptr))
+            vk = GtkKeyvalToVirtualKey(translated);
 
         rec->collecting = true;
         rec->commits.clear();
