@@ -1330,6 +1330,8 @@ void EditChanged(HWND hwnd, EditState& state, bool byUser) {
     if (byUser) state.modified = true;
     ScrollToCaret(hwnd, state);
     Notify(hwnd, EN_UPDATE);
+    // The parent may destroy the edit from its notification: then `state` is gone.
+    if (!IsWindow(hwnd)) return;
     InvalidateRect(hwnd, nullptr, TRUE);
     PlaceCaret(hwnd, state);
     Notify(hwnd, EN_CHANGE);

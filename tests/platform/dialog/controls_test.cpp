@@ -446,4 +446,23 @@ TEST_F(ControlsFixture, AMultiLineEditBreaksLinesAndMovesBetweenThem) {
     EXPECT_STREQ(text, "一二x");
 }
 
+TEST(Controls, AParentMayDestroyAControlFromItsNotification) {
+    HWND parent = TestWindows::Get().Create([](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m == WM_COMMAND && (HIWORD(w) == EN_UPDATE || HIWORD(w) == BN_CLICKED))
+            DestroyWindow(reinterpret_cast<HWND>(l));
+        return DefWindowProc(h, m, w, l);
+    }, nullptr, WS_POPUP | WS_VISIBLE);
+    HWND edit = CreateWindowEx(0, WC_EDIT, "", WS_CHILD | WS_VISIBLE, 0, 0, 80, 20, parent, nullptr, nullptr, nullptr);
+    HWND button = CreateWindowEx(0, WC_BUTTON, "x", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 0, 30, 80, 20, parent,
+                                 nullptr, nullptr, nullptr);
+    ASSERT_NE(edit, nullptr);
+    ASSERT_NE(button, nullptr);
+    SetFocus(edit);
+    SendMessage(edit, WM_CHAR, 'a', 0);
+    EXPECT_FALSE(IsWindow(edit));
+    SendMessage(button, BM_CLICK, 0, 0);
+    EXPECT_FALSE(IsWindow(button));
+    DestroyWindow(parent);
+}
+
 }  // namespace
