@@ -248,7 +248,7 @@ protected:
         wc.lpfnWndProc = MainProc;
         wc.lpszClassName = "CountdownTestMain";
         RegisterClass(&wc);
-        m_main.Attach(CreateWindowEx(0, "CountdownTestMain", "main", WS_OVERLAPPED, 0, 0, 400, 300, nullptr,
+        m_main.Attach(CreateWindowEx(0, "CountdownTestMain", "main", WS_OVERLAPPED | WS_VISIBLE, 100, 80, 500, 400, nullptr,
                                      nullptr, nullptr, nullptr));
         ASSERT_NE(m_main.GetSafeHwnd(), nullptr);
         m_app.m_pMainWnd = &m_main;
@@ -297,6 +297,10 @@ TEST_F(LinkBoxTest, EscClosesTheBoxAndTheMainWindowAndTheBoxDeletesItself) {
     box->SetLink("http://example.com/help?x=1", TRUE);
     ASSERT_TRUE(box->CreateAndShow());
     HWND hwnd = box->GetSafeHwnd();
+    // Centred on the main window.
+    RECT main = WindowRectOf(m_main.GetSafeHwnd()), own = WindowRectOf(hwnd);
+    EXPECT_NEAR((own.left + own.right) / 2, (main.left + main.right) / 2, 1);
+    EXPECT_NEAR((own.top + own.bottom) / 2, (main.top + main.bottom) / 2, 1);
     PostMessage(hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
     Pump([&] { return deleted && g_mainCloses.load() > 0; });
     EXPECT_TRUE(deleted);
