@@ -375,8 +375,12 @@ void SetDisplayBackend(DisplayBackend* backend) {
         cairo_surface_t* surface;
     };
     std::vector<Known> known;
+    HCURSOR cursor;
+    HWND grab = nullptr;
     {
         std::lock_guard<std::mutex> guard(U().lock);
+        cursor = U().cursor;
+        if (Window* c = W(U().capture)) grab = TopOfLocked(c)->handle;
         for (HWND hwnd : U().topLevels) {
             Window* w = W(hwnd);
             if (!w || !w->announced) continue;
@@ -390,6 +394,8 @@ void SetDisplayBackend(DisplayBackend* backend) {
                 RECT{0, 0, cairo_image_surface_get_width(k.surface), cairo_image_surface_get_height(k.surface)});
         cairo_surface_destroy(k.surface);
     }
+    if (cursor) backend->SetCursorShape(cursor);
+    if (grab) backend->SetPointerGrab(grab);
 }
 
 DisplayBackend* GetDisplayBackend() {
