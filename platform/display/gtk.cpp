@@ -109,6 +109,7 @@ public:
         record->info = info;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
+            if (!m_running) return;
             auto it = m_records.find(info.window);
             if (it != m_records.end()) {
                 // Announced again (a new backend install): treat as a change.
@@ -239,6 +240,8 @@ public:
             });
         }
         if (m_thread.joinable()) m_thread.join();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_records.clear();
     }
 
     // Runs `fn` on the toolkit thread and waits for it; false when the toolkit is not running.
@@ -945,6 +948,9 @@ private:
 
 std::mutex g_startMutex;
 GtkBackend* g_backend = nullptr;
+// Stopped backends stay allocated: a window-manager call that read the backend just before it was
+// uninstalled may still arrive, and finds a backend that ignores it.
+std::vector<std::unique_ptr<GtkBackend>> g_retired;
 bool g_installed = false;
 ForwardingSink g_forwarding;
 
@@ -972,7 +978,7 @@ void StopGtkDisplay() {
     if (!g_backend) return;
     if (g_installed && GetDisplayBackend() == g_backend) SetDisplayBackend(nullptr);
     g_backend->Stop();
-    delete g_backend;
+    g_retired.emplace_back(g_backend);
     g_backend = nullptr;
     g_installed = false;
 }

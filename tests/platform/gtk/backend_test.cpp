@@ -470,6 +470,36 @@ TEST_F(GtkBackendTest, CursorShapesShowOverTheWindows) {
     }
 }
 
+TEST_F(GtkBackendTest, StoppedBackendIgnoresLateCallsAndTheToolkitStartsAgain) {
+    HWND first = FakeWindow(11);
+    unsigned long id = Show(Info(first, RECT{100, 100, 300, 250}, "before"));
+    ASSERT_NE(id, 0u);
+    StopGtkDisplay();
+    EXPECT_EQ(GetGtkDisplay(), nullptr);
+    EXPECT_FALSE(m_user.Exists(id));
+    // A window manager that read the old backend just before it went may still call it.
+    cairo_surface_t* surface = Filled(200, 150, 0xFF00FF);
+    m_backend->Present(first, surface, RECT{0, 0, 200, 150});
+    m_backend->TopLevelCreated(Info(FakeWindow(12), RECT{0, 0, 10, 10}, "late"));
+    m_backend->SetCursorShape(nullptr);
+    m_backend->Flush();
+
+    GtkDisplayOptions options;
+    options.input = &m_sink;
+    options.install = false;
+    m_backend = StartGtkDisplay(options);
+    ASSERT_NE(m_backend, nullptr);
+    HWND second = FakeWindow(13);
+    ASSERT_NE(Show(Info(second, RECT{50, 50, 250, 200}, "after")), 0u);
+    m_backend->Present(second, surface, RECT{0, 0, 200, 150});
+    m_backend->Flush();
+    cairo_surface_t* shot = CaptureGtkWindow(second);
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(PixelAt(shot, 100, 100), 0xFF00FFu);
+    cairo_surface_destroy(shot);
+    cairo_surface_destroy(surface);
+}
+
 TEST(GtkDisplayStart, NoDisplayGivesNull) {
     if (g_startedBefore) GTEST_SKIP() << "the toolkit is already up in this process";
     const char* saved = getenv("DISPLAY");
