@@ -842,6 +842,24 @@ ULONG_PTR SetClassLongPtr(HWND hwnd, int index, LONG_PTR value) {
 
 namespace {
 
+// Top-level windows with a sizing frame keep to the size limits that WM_GETMINMAXINFO gives; the
+// others (dialogs, message boxes, popups) take the size they are given.
+bool KeepsSizeLimits(DWORD style) {
+    return !(style & WS_CHILD) && (style & WS_THICKFRAME);
+}
+
+MINMAXINFO MinMaxOf(HWND hwnd) {
+    RECT work;
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    MINMAXINFO mm{};
+    mm.ptMaxSize = POINT{Width(work), Height(work)};
+    mm.ptMaxPosition = POINT{work.left, work.top};
+    mm.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMIN), GetSystemMetrics(SM_CYMIN)};
+    mm.ptMaxTrackSize = POINT{std::max<LONG>(Width(work), kMaxSurfaceSide), std::max<LONG>(Height(work), kMaxSurfaceSide)};
+    SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mm));
+    return mm;
+}
+
 bool SetWindowPosImpl(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flags, bool fromDisplay) {
     WINDOWPOS wp{hwnd, after, x, y, cx, cy, flags};
     {
@@ -860,7 +878,10 @@ bool SetWindowPosImpl(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT 
             wp.cy = Height(w->rect);
         }
     }
+    WINDOWPOS asked = wp;
     if (!(flags & SWP_NOSENDCHANGING)) SendMessage(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
+    // A size the window did not take goes back to the display that reported it.
+    bool overruled = asked.x != wp.x || asked.y != wp.y || asked.cx != wp.cx || asked.cy != wp.cy;
     bool moved = false, sized = false, reordered = false, top = false, visible = false;
     {
         std::lock_guard<std::mutex> guard(U().lock);
@@ -911,7 +932,7 @@ bool SetWindowPosImpl(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT 
     }
     if (flags & SWP_HIDEWINDOW) ShowWindow(hwnd, SW_HIDE);
     if (flags & SWP_SHOWWINDOW) ShowWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
-    if (top && !fromDisplay && (moved || sized || reordered)) NotifyChanged(hwnd);
+    if (top && (fromDisplay ? overruled : (moved || sized || reordered))) NotifyChanged(hwnd);
     if (moved || sized || reordered) {
         wp.flags = flags | (moved ? 0 : SWP_NOMOVE) | (sized ? 0 : SWP_NOSIZE);
         SendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
@@ -1013,8 +1034,9 @@ BOOL ShowWindow(HWND hwnd, int command) {
     }
     if (top && !child) {
         if (maximize && !(style & WS_MAXIMIZE)) {
-            RECT work;
-            SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+            MINMAXINFO mm = MinMaxOf(hwnd);
+            RECT work{mm.ptMaxPosition.x, mm.ptMaxPosition.y, mm.ptMaxPosition.x + mm.ptMaxSize.x,
+                      mm.ptMaxPosition.y + mm.ptMaxSize.y};
             {
                 std::lock_guard<std::mutex> guard(U().lock);
                 if (Window* w = W(hwnd)) {
@@ -1519,6 +1541,28 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             std::lock_guard<std::mutex> guard(U().lock);
             Window* w = W(hwnd);
             return w ? static_cast<LRESULT>(w->text.size()) : 0;
+        }
+        case WM_WINDOWPOSCHANGING: {
+            auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
+            DWORD style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
+            if (!wp || (wp->flags & SWP_NOSIZE) || !KeepsSizeLimits(style) || (style & (WS_MAXIMIZE | WS_MINIMIZE)))
+                return 0;
+            MINMAXINFO mm = MinMaxOf(hwnd);
+            wp->cx = std::clamp<int>(wp->cx, mm.ptMinTrackSize.x, std::max(mm.ptMinTrackSize.x, mm.ptMaxTrackSize.x));
+            wp->cy = std::clamp<int>(wp->cy, mm.ptMinTrackSize.y, std::max(mm.ptMinTrackSize.y, mm.ptMaxTrackSize.y));
+            return 0;
+        }
+        case WM_SETREDRAW: {
+            // Redrawing off: the window counts as hidden (nothing is invalidated or drawn) until it is
+            // turned on again; the caller repaints then.
+            std::lock_guard<std::mutex> guard(U().lock);
+            if (Window* w = W(hwnd)) {
+                if (wParam)
+                    w->style |= WS_VISIBLE;
+                else
+                    w->style &= ~WS_VISIBLE;
+            }
+            return 0;
         }
         case WM_WINDOWPOSCHANGED: {
             auto* wp = reinterpret_cast<const WINDOWPOS*>(lParam);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/gdi/surface.h"
+#include "platform/user/backend.h"
 #include "tests/platform/user/screen_support.h"
 #include "tests/platform/user/user_test_support.h"
 
@@ -154,6 +155,58 @@ TEST(Showing, MaximisedWindowsCoverTheScreenAndRestoreComesBack) {
     EXPECT_EQ(kinds, (std::vector<WPARAM>{SIZE_MAXIMIZED, SIZE_MINIMIZED, SIZE_RESTORED}));
     DestroyWindow(top);
     SetScreenMetrics(saved);
+}
+
+TEST(Showing, FramesKeepToTheirSizeLimitsAndMaximiseToTheirMaximum) {
+    HWND frame = ScreenWindows::Create(
+        [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+            if (m == WM_GETMINMAXINFO) {
+                auto* mm = reinterpret_cast<MINMAXINFO*>(l);
+                mm->ptMinTrackSize = POINT{400, 300};
+                mm->ptMaxTrackSize = POINT{800, 600};
+                mm->ptMaxPosition = POINT{10, 20};
+                mm->ptMaxSize = POINT{700, 500};
+                return 0;
+            }
+            return DefWindowProc(h, m, w, l);
+        },
+        nullptr, WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 500, 400});
+    RECT r;
+    MoveWindow(frame, 5, 5, 100, 100, TRUE);
+    GetWindowRect(frame, &r);
+    EXPECT_EQ(Values(r), (std::vector<LONG>{5, 5, 405, 305}));
+    MoveWindow(frame, 5, 5, 2000, 2000, TRUE);
+    GetWindowRect(frame, &r);
+    EXPECT_EQ(Values(r), (std::vector<LONG>{5, 5, 805, 605}));
+    // The display cannot make it smaller either.
+    DisplayMoved(frame, RECT{0, 0, 50, 50});
+    Pump();
+    GetWindowRect(frame, &r);
+    EXPECT_EQ(Values(r), (std::vector<LONG>{0, 0, 400, 300}));
+    ShowWindow(frame, SW_SHOWMAXIMIZED);
+    GetWindowRect(frame, &r);
+    EXPECT_EQ(Values(r), (std::vector<LONG>{10, 20, 710, 520}));
+    // A popup without a caption takes any size.
+    HWND popup = ScreenWindows::Create(nullptr, nullptr, WS_POPUP, RECT{0, 0, 10, 10});
+    MoveWindow(popup, 0, 0, 3, 4, FALSE);
+    GetWindowRect(popup, &r);
+    EXPECT_EQ(Values(r), (std::vector<LONG>{0, 0, 3, 4}));
+    DestroyWindow(popup);
+    DestroyWindow(frame);
+}
+
+TEST(Showing, RedrawOffKeepsTheWindowFromBeingInvalidated) {
+    HWND top = ScreenWindows::Create(nullptr, nullptr, WS_POPUP | WS_VISIBLE, RECT{0, 0, 10, 10});
+    ValidateRect(top, nullptr);
+    SendMessage(top, WM_SETREDRAW, FALSE, 0);
+    InvalidateRect(top, nullptr, TRUE);
+    RECT r;
+    EXPECT_FALSE(GetUpdateRect(top, &r, FALSE));
+    SendMessage(top, WM_SETREDRAW, TRUE, 0);
+    EXPECT_TRUE(IsWindowVisible(top));
+    InvalidateRect(top, nullptr, TRUE);
+    EXPECT_TRUE(GetUpdateRect(top, &r, FALSE));
+    DestroyWindow(top);
 }
 
 TEST(Showing, WindowsAreShownAfterCreateAndHiddenOnesCountTheirAncestors) {
