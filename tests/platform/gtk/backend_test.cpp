@@ -174,6 +174,33 @@ TEST_F(GtkBackendTest, ShowsPresentedPixelsAndOnlyThePresentedRect) {
     cairo_surface_destroy(surface);
 }
 
+TEST_F(GtkBackendTest, SurfacesWithAlphaShowTheirColoursAndOtherFormatsAreIgnored) {
+    HWND hwnd = FakeWindow(14);
+    ASSERT_NE(Show(Info(hwnd, RECT{10, 10, 110, 60}, "formats")), 0u);
+    cairo_surface_t* base = Filled(100, 50, 0x00FF00);
+    m_backend->Present(hwnd, base, RECT{0, 0, 100, 50});
+    // The window manager's surfaces may carry alpha: the colour counts, the alpha does not.
+    cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 100, 50);
+    cairo_surface_flush(argb);
+    auto* px = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(argb));
+    for (int i = 0; i < cairo_image_surface_get_stride(argb) / 4 * 50; ++i) px[i] = 0x00336699;  // alpha 0
+    cairo_surface_mark_dirty(argb);
+    m_backend->Present(hwnd, argb, RECT{0, 0, 50, 50});
+    cairo_surface_t* a8 = cairo_image_surface_create(CAIRO_FORMAT_A8, 100, 50);
+    m_backend->Present(hwnd, a8, RECT{0, 0, 100, 50});
+    m_backend->Present(hwnd, nullptr, RECT{0, 0, 100, 50});
+    m_backend->Flush();
+    cairo_surface_t* shot = CaptureGtkWindow(hwnd);
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(PixelAt(shot, 10, 10), 0x336699u);
+    EXPECT_EQ(PixelAt(shot, 49, 49), 0x336699u);
+    EXPECT_EQ(PixelAt(shot, 50, 10), 0x00FF00u);
+    cairo_surface_destroy(shot);
+    cairo_surface_destroy(a8);
+    cairo_surface_destroy(argb);
+    cairo_surface_destroy(base);
+}
+
 TEST_F(GtkBackendTest, ClicksAndWheelArriveAtWindowPoints) {
     HWND hwnd = FakeWindow(3);
     ASSERT_NE(Show(Info(hwnd, RECT{200, 100, 500, 300}, "clicks")), 0u);
