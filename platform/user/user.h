@@ -330,8 +330,9 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCSTR cursorName);
 // with the CREATESTRUCT; FALSE from the first or -1 from the second destroys the window and gives null.
 // A window without WS_VISIBLE is hidden; with it, the window is shown after WM_CREATE. With WS_CHILD,
 // `parent` is the parent and `menu` the control id (GWLP_ID); else `parent` is the owner (its top-level
-// window when a child is given) and the window is top-level. New windows go to the top of the z-order.
-// CW_USEDEFAULT places top-level windows at (0, 0) and gives them half the screen.
+// window when a child is given) and the window is top-level. A new child goes to the bottom of its
+// siblings' z-order (the first-made is on top, as a dialog's tab order expects), a new top-level window
+// to the top. CW_USEDEFAULT places top-level windows at (0, 0) and gives them half the screen.
 HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
 inline HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
@@ -347,7 +348,8 @@ BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);
 // TRUE when the window and all its ancestors have WS_VISIBLE.
 BOOL IsWindowVisible(HWND window);
-// SW_* (see "Showing" below). Returns whether the window had WS_VISIBLE before.
+// SW_* (see "Showing" below). Returns whether the window had WS_VISIBLE before. A window being
+// destroyed is hidden without WM_SHOWWINDOW.
 BOOL ShowWindow(HWND window, int command);
 // The parent of a child window, the owner of a WS_POPUP window, else null.
 HWND GetParent(HWND window);
@@ -580,8 +582,10 @@ ULONG_PTR SetClassLongPtr(HWND window, int index, LONG_PTR value);
 
 // WM_SHOWWINDOW is sent when the visibility changes. Showing a top-level window (other than with the
 // NA/NOACTIVATE/MINIMIZE forms) activates it; SW_SHOWMAXIMIZED makes it cover the screen's work area
-// and SW_RESTORE brings back its normal place. Hiding the active window activates its owner.
-// A window counts as visible when it and all its ancestors have WS_VISIBLE.
+// (WM_GETMINMAXINFO's ptMaxPosition and ptMaxSize) and SW_RESTORE brings back its normal place. Hiding
+// the active window activates its owner. A window counts as visible when it and all its ancestors have
+// WS_VISIBLE. Windows with WS_THICKFRAME keep to WM_GETMINMAXINFO's track sizes when moved or resized.
+// DefWindowProc(WM_SETREDRAW, FALSE) makes a window count as hidden until WM_SETREDRAW TRUE.
 BOOL IsIconic(HWND window);
 BOOL IsZoomed(HWND window);
 // Sends WM_ENABLE when the state changes; disabling the focus window takes the focus away. Disabled
