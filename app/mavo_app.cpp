@@ -24,13 +24,16 @@ BOOL CMavoApp::InitInstance() {
     LoadGameSettings();
     LoadSkin();
     if (!CGameApp::InitInstance()) return FALSE;
-    return CreateMainWindow();
+    m_started = CreateMainWindow() ? true : false;
+    return m_started ? TRUE : FALSE;
 }
 
 int CMavoApp::ExitInstance() {
     SaveGameSettings();
     UnloadSkin();
-    return CGameApp::ExitInstance();
+    int code = CGameApp::ExitInstance();
+    // A start-up that failed ends the program with a failure status.
+    return m_started ? code : 1;
 }
 
 void CMavoApp::LoadSkin() {

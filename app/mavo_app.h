@@ -57,4 +57,5 @@ private:
     GAMESET_BLOCK m_gameSet;
     CGameRequester m_requester;
     std::unique_ptr<CSingleDocTemplate> m_template;
+    bool m_started = false;
 };

@@ -421,6 +421,20 @@ void CLobbyPeer::OnControl(const std::string& line) {
             Emit("error " + error);
         return;
     }
+    if (verb == "withdraw") {
+        // Gone for the client, but the lobby lives on to see how the client ends.
+        Emit(std::string(UnexposeWindow(m_window) ? "ok" : "error") + " withdraw");
+        return;
+    }
+    if (verb == "close") {
+        // As the player closing the game window.
+        if (!m_client) {
+            Emit("error no client window");
+            return;
+        }
+        Emit(std::string(PostMessage(m_client, WM_CLOSE, 0, 0) ? "ok" : "error") + " close");
+        return;
+    }
     if (verb == "command-line") {
         Emit("ok command-line " + CommandLine());
         return;

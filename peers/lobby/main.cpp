@@ -8,6 +8,8 @@
 //   sign <text> | sign-mute   the answer to sign requests, or none
 //   launch                    start the client (again)
 //   command-line              the client's command line
+//   close                     WM_CLOSE to the announced client window
+//   withdraw                  the window leaves the registry (gone for the client); the lobby stays
 //   vanish | quit             the window goes and the lobby ends (vanish: without telling the client)
 // The end of the input is "quit". Without --folder, a lobby started as the "VoruDiru" link in a prepared
 // folder uses that folder and the client recorded in its VoruDiru.ini.
