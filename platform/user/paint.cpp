@@ -27,7 +27,10 @@ struct WindowDc {
     HWND window;
     HWND top;
     cairo_surface_t* surface;  // referenced
+    DWORD thread;              // that asked for it
 };
+// How many window DCs are out, so a message loop with none skips looking.
+std::atomic<int> g_openDcs{0};
 // Window DCs handed out and not yet released (under the lock).
 std::unordered_map<HDC, WindowDc>& WindowDcs() {
     static auto* dcs = new std::unordered_map<HDC, WindowDc>;
@@ -308,7 +311,8 @@ HDC MakeWindowDc(HWND hwnd, const Region* limit, bool clipChildren, bool clipSib
     ToHrgn(visible, rgn);
     SetSurfaceDCVisibleRegion(dc, rgn);
     DeleteObject(rgn);
-    WindowDcs()[dc] = WindowDc{hwnd, top->handle, cairo_surface_reference(top->surface)};
+    WindowDcs()[dc] = WindowDc{hwnd, top->handle, cairo_surface_reference(top->surface), GetCurrentThreadId()};
+    g_openDcs.fetch_add(1, std::memory_order_relaxed);
     return dc;
 }
 
@@ -1423,6 +1427,7 @@ int ReleaseDC(HWND, HDC dc) {
             entry = it->second;
             window = true;
             WindowDcs().erase(it);
+            g_openDcs.fetch_sub(1, std::memory_order_relaxed);
         }
     }
     if (!window) {
@@ -1440,6 +1445,25 @@ int ReleaseDC(HWND, HDC dc) {
     if (live) Present(entry.top, entry.surface, changed);
     cairo_surface_destroy(entry.surface);
     return 1;
+}
+
+void platform_detail::PresentOpenDcs() {
+    if (g_openDcs.load(std::memory_order_relaxed) == 0) return;
+    DWORD me = GetCurrentThreadId();
+    std::vector<std::pair<HDC, WindowDc>> open;
+    {
+        std::lock_guard<std::mutex> guard(U().lock);
+        for (auto& [dc, entry] : WindowDcs()) {
+            Window* top = W(entry.top);
+            if (entry.thread != me || !top || top->surface != entry.surface || !top->announced) continue;
+            open.emplace_back(dc, entry);
+            cairo_surface_reference(entry.surface);
+        }
+    }
+    for (auto& [dc, entry] : open) {
+        Present(entry.top, entry.surface, TakeDCChangedRect(dc));
+        cairo_surface_destroy(entry.surface);
+    }
 }
 
 BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* rect, const RECT* clip) {

@@ -184,6 +184,7 @@ void SpinWhile(std::unique_lock<std::mutex>& lock, ThreadQueue& q) {
 
 bool NextMessage(MSG* out, HWND filter, UINT min, UINT max, bool remove, bool wait) {
     auto q = CurrentQueue();
+    platform_detail::PresentOpenDcs();
     std::unique_lock<std::mutex> lock(U().lock);
     if (HANDLE event = q->arrival.load(std::memory_order_acquire)) ResetEvent(event);
     q->lookedAt = q->stamp.load(std::memory_order_relaxed);

@@ -160,6 +160,9 @@ void WindowCreated(HWND hwnd);
 void WindowDestroying(HWND hwnd);
 void WindowGoneLocked(Window& window, ScreenCleanup& cleanup);
 void FinishScreenCleanup(ScreenCleanup& cleanup);
+// Outside the lock: what the calling thread drew through window DCs it has not released yet (a
+// CS_OWNDC-style DC kept for good) goes to the display; the message loop calls this.
+void PresentOpenDcs();
 // Under the lock: the window of the paint list that is due first (parents before their children), or
 // null.
 HWND NextPaintWindowLocked(ThreadQueue& q, HWND filter, bool (*matches)(HWND, HWND));

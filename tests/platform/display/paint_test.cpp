@@ -263,6 +263,23 @@ TEST(Presenting, WhatABlockedThreadDrewIsAlreadyOnTheDisplay) {
     CloseHandle(release);
 }
 
+TEST(Presenting, ADcKeptOpenIsPresentedWhenTheThreadReadsItsQueue) {
+    ScopedHeadlessDisplay display;
+    HWND top = ScreenWindows::Create(nullptr, nullptr, WS_POPUP | WS_VISIBLE, RECT{0, 0, 30, 30});
+    Pump();
+    HDC kept = GetDC(top);
+    Fill(kept, RECT{0, 0, 30, 30}, kGreen);
+    EXPECT_NE(display->Pixel(top, 5, 5), kGreen);
+    MSG msg;
+    PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    EXPECT_EQ(display->Pixel(top, 5, 5), kGreen);
+    SetPixel(kept, 1, 1, kRed);
+    ReleaseDC(top, kept);
+    EXPECT_EQ(display->Pixel(top, 1, 1), kRed);
+    DestroyWindow(top);
+    Pump();
+}
+
 TEST(Presenting, TheDisplayFollowsTopLevelWindows) {
     ScopedHeadlessDisplay display;
     HWND top = ScreenWindows::Create(nullptr, nullptr, WS_POPUP, RECT{10, 20, 110, 70});
