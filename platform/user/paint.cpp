@@ -929,7 +929,8 @@ bool SetWindowPosImpl(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT 
             if (top) {
                 if (sized) InvalidateLocked(w, RectRegion(ClientRectOf(*w)), true, Children::All);
             } else {
-                if (moved || sized) ExposeInParentLocked(w, old);
+                // A move uncovers its old place; a new z-order may put siblings above it.
+                if (moved || sized || reordered) ExposeInParentLocked(w, old);
                 InvalidateLocked(w, RectRegion(ClientRectOf(*w)), true, Children::All);
             }
         }

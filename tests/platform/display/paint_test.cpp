@@ -202,6 +202,30 @@ TEST_F(PaintScene, ChildrenAndSiblingsAreClippedAsTheirStylesSay) {
     }
 }
 
+TEST_F(PaintScene, ChangingTheZOrderOrMovingRepaintsWhatChanged) {
+    top = Make("top", nullptr, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, RECT{0, 0, 120, 80}, kBlue);
+    HWND a = Make("a", top, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, RECT{10, 10, 60, 60}, kGreen);
+    HWND b = Make("b", top, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, RECT{40, 20, 100, 70}, kRed);
+    Pump();
+    EXPECT_EQ(At(45, 30), kGreen);  // a is on top
+    SetWindowPos(a, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    Pump();
+    EXPECT_EQ(At(45, 30), kRed);
+    SetWindowPos(a, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    Pump();
+    EXPECT_EQ(At(45, 30), kGreen);
+    // Moved away, a leaves its old place to the parent and to b.
+    MoveWindow(a, 0, 0, 5, 5, TRUE);
+    Pump();
+    EXPECT_EQ(At(20, 20), kBlue);
+    EXPECT_EQ(At(45, 30), kRed);
+    EXPECT_EQ(At(2, 2), kGreen);
+    // Hidden, b leaves its place to the parent.
+    ShowWindow(b, SW_HIDE);
+    Pump();
+    EXPECT_EQ(At(80, 40), kBlue);
+}
+
 TEST_F(PaintScene, ChildrenAreClippedToTheirParentsAndMayStartOutsideThem) {
     top = Make("top", nullptr, WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 60}, kBlue);
     HWND frame = Make("frame", top, WS_CHILD | WS_VISIBLE, RECT{20, 10, 60, 40}, kWhite);
