@@ -1,0 +1,323 @@
+// The application object: construction, the game's settings, the command line's question, the
+// reports and the announcement to a lobby window, the relaunch left for main, sign requests and the
+// communication thread.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/comm_thread.h"
+#include "app/lobby_cipher.h"
+#include "app/lobby_messages.h"
+#include "app/lobby_records.h"
+#include "app/mavo_app.h"
+#include "app/sign_requests.h"
+#include "net/msg_socket.h"
+#include "platform/base/path.h"
+#include "platform/base/profile.h"
+#include "platform/gdi/surface.h"
+#include "platform/ipc/ipc.h"
+#include "tests/app/config_home.h"
+
+namespace {
+
+// The game's settings file and the program folder are a temp folder's.
+class GameAppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetModuleFolderOverride(m_folder.Path().c_str());
+        m_runtime.Set(m_folder.Path().c_str());
+    }
+    void TearDown() override { SetModuleFolderOverride(nullptr); }
+    std::string Ini() const { return m_folder.File("mavo.ini"); }
+
+    TempFolder m_folder;
+    ScopedEnv m_runtime{"XDG_RUNTIME_DIR", nullptr};
+    ScopedEnv m_answer{"MAVO_TEST_ANSWER", nullptr};
+};
+
+const char kCommandLine[] = "\"12|127.0.0.1|3|0|5|777|4|2|1|0|title|0|4|64|9\"";
+
+TEST_F(GameAppTest, TheScreenHeightChoosesTheCompactLayout) {
+    ScreenMetrics saved = GetScreenMetrics();
+    const struct {
+        int height;
+        BOOL small;
+    } cases[] = {{600, TRUE}, {601, FALSE}, {480, TRUE}, {768, FALSE}};
+    for (const auto& c : cases) {
+        ScreenMetrics metrics = saved;
+        metrics.height = c.height;
+        SetScreenMetrics(metrics);
+        CMavoApp app;
+        EXPECT_EQ(app.IsSmallScreen(), c.small) << c.height;
+        EXPECT_EQ(app.GetTableNo(), -1);
+        EXPECT_EQ(app.GetChairNo(), -1);
+        EXPECT_EQ(app.GetMajorVersion(), 3);
+        EXPECT_EQ(app.GetMinorVersion(), 4);
+        EXPECT_EQ(std::string(app.GetGameName().GetString()), "mavo");
+        EXPECT_EQ(app.IsGameRunning(), 0);
+    }
+    SetScreenMetrics(saved);
+}
+
+TEST_F(GameAppTest, GameSettingsAreReadWithTheirDefaultsAndWrittenBackWhole) {
+    {
+        CMavoApp app;
+        app.LoadGameSettings();
+        const GAMESET_BLOCK& s = app.GetGameSettings();
+        EXPECT_EQ(s.BankerColor, 16512);
+        EXPECT_EQ(s.Silence + s.RejectKanPaiAsk + s.EnableSelecte + s.EnableChatPlane, 0);
+        app.SaveGameSettings();
+    }
+    const struct {
+        const char* key;
+        const char* value;
+    } written[] = {{"BankerColor", "16512"}, {"Silence", "0"}, {"RejectKanPaiAsk", "0"}, {"EnableSelecte", "0"},
+                   {"EnableChatPlane", "0"}};
+    for (const auto& w : written) {
+        char text[32] = "";
+        GetPrivateProfileString("GAMESET", w.key, "missing", text, sizeof text, Ini().c_str());
+        EXPECT_STREQ(text, w.value) << w.key;
+    }
+    WritePrivateProfileString("GAMESET", "Silence", "1", Ini().c_str());
+    WritePrivateProfileString("GAMESET", "BankerColor", "255", Ini().c_str());
+    WritePrivateProfileString("GAMESET", "EnableChatPlane", "7", Ini().c_str());
+    WritePrivateProfileString("OTHER", "Keep", "yes", Ini().c_str());
+    CMavoApp app;
+    app.LoadGameSettings();
+    EXPECT_EQ(app.GetGameSettings().Silence, 1);
+    EXPECT_EQ(app.GetGameSettings().BankerColor, 255);
+    EXPECT_EQ(app.GetGameSettings().EnableChatPlane, 7);
+    app.GetGameSettings().EnableSelecte = 3;
+    app.SaveGameSettings();
+    EXPECT_EQ(GetPrivateProfileInt("GAMESET", "EnableSelecte", 0, Ini().c_str()), 3u);
+    EXPECT_EQ(GetPrivateProfileInt("GAMESET", "BankerColor", 0, Ini().c_str()), 255u);
+    char keep[8] = "";
+    GetPrivateProfileString("OTHER", "Keep", "", keep, sizeof keep, Ini().c_str());
+    EXPECT_STREQ(keep, "yes") << "the rest of the file stays";
+}
+
+TEST_F(GameAppTest, TooFewFieldsAskAndOnlyYesStartsTheLobby) {
+    TempFolder config;
+    ScopedEnv home("XDG_CONFIG_HOME", config.Path().c_str());
+    // The "lobby" leaves a mark when it runs.
+    std::string marker = config.File("lobby-ran");
+    std::string script = config.File("lobby.sh");
+    WriteText(script, "#!/bin/sh\ntouch '" + marker + "'\n");
+    chmod(script.c_str(), 0700);
+    WritePrivateProfileString("SYSTEM", "ExePath", script.c_str(), config.File("qnvt.ini").c_str());
+    for (const char* answer : {"no", "yes"}) {
+        m_answer.Set(answer);
+        CMavoApp app;
+        EXPECT_FALSE(app.ParseCommandLineText("\"1|2|3|4|5|6|7|8\""));
+        EXPECT_EQ(app.GetTableNo(), -1) << "nothing is taken";
+        bool ran = false;
+        for (int i = 0; i < 500 && !ran; ++i) {
+            ran = std::filesystem::exists(marker);
+            if (!ran && strcmp(answer, "yes") == 0) usleep(10000);
+        }
+        EXPECT_EQ(ran, strcmp(answer, "yes") == 0) << answer;
+    }
+    CMavoApp app;
+    EXPECT_TRUE(app.ParseCommandLineText(kCommandLine));
+    EXPECT_EQ(app.GetUserId(), 777);
+    EXPECT_EQ(app.GetServerPort(), 21412);
+    EXPECT_TRUE(app.IsOnlooker());
+}
+
+// A lobby window in this process: it keeps the records it gets.
+struct Received {
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    UINT_PTR kind = 0;
+    std::vector<BYTE> bytes;
+};
+std::vector<Received> g_received;
+
+LRESULT LobbyProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COPYDATA) {
+        auto* data = reinterpret_cast<COPYDATASTRUCT*>(lParam);
+        const BYTE* bytes = static_cast<const BYTE*>(data->lpData);
+        g_received.push_back({message, wParam, 0, data->dwData, std::vector<BYTE>(bytes, bytes + data->cbData)});
+        return TRUE;
+    }
+    if (message == WM_LOBBY_GAME_WINDOW) {
+        g_received.push_back({message, wParam, lParam, 0, {}});
+        return 1;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+class LobbyWindowTest : public GameAppTest {
+protected:
+    void SetUp() override {
+        GameAppTest::SetUp();
+        ASSERT_TRUE(InitWindowIpc());
+        WNDCLASS wc{};
+        wc.lpfnWndProc = LobbyProc;
+        wc.lpszClassName = "GameAppTestLobby";
+        RegisterClass(&wc);
+        m_lobby = CreateWindowEx(0, "GameAppTestLobby", "lobby", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                                 nullptr, nullptr);
+        ASSERT_NE(m_lobby, nullptr);
+        m_handle = ExposeWindow(m_lobby);
+        ASSERT_NE(m_handle, 0u);
+        g_received.clear();
+    }
+    void TearDown() override {
+        DestroyWindow(m_lobby);
+        ShutdownWindowIpc();
+        GameAppTest::TearDown();
+    }
+    std::string CommandLine() const {
+        return "\"12|127.0.0.1|3|" + std::to_string(m_handle) + "|5|777|4|2|0|0|title|0|4|64|9\"";
+    }
+    HWND m_lobby = nullptr;
+    DWORD m_handle = 0;
+};
+
+TEST_F(LobbyWindowTest, TheReportIsTheStatusOrTheDroppedOneAndNoneAfterARelaunch) {
+    const struct {
+        int dropped;
+        int relaunch;
+        size_t records;
+        UINT_PTR kind;
+    } cases[] = {{0, 0, 1, CD_STATUS_REPORT}, {1000, 0, 1, CD_DROPPED_REPORT}, {0, 1, 0, 0}, {1000, 1, 0, 0}};
+    for (const auto& c : cases) {
+        g_received.clear();
+        {
+            CMavoApp app;
+            ASSERT_TRUE(app.ParseCommandLineText(CommandLine().c_str()));
+            app.SetDroppedFlag(c.dropped);
+            app.SetRelaunchFlag(c.relaunch);
+            app.ReportToLobby(nullptr);
+            app.SetRelaunchFlag(0);  // no relaunch is left pending by this test
+        }
+        ASSERT_EQ(g_received.size(), c.records) << c.dropped << " " << c.relaunch;
+        if (!c.records) continue;
+        EXPECT_EQ(g_received[0].kind, c.kind);
+        STATUS_REPORT report;
+        ASSERT_TRUE(ReadStatusReport(c.kind, g_received[0].bytes.data(), g_received[0].bytes.size(), &report));
+        EXPECT_EQ(report.window, 0u);
+        EXPECT_EQ(report.userId, 777);
+        EXPECT_EQ(report.tableNo, 4);
+        EXPECT_EQ(report.chair, 2);
+        EXPECT_EQ(report.dropped, c.dropped);
+        EXPECT_EQ(report.gameId, 12);
+        EXPECT_EQ(report.roomId, 3);
+    }
+    PendingRelaunch() = PENDING_RELAUNCH();
+}
+
+TEST_F(LobbyWindowTest, TheAnnouncementCarriesTheWindowAndTheTable) {
+    CMavoApp app;
+    ASSERT_TRUE(app.ParseCommandLineText(CommandLine().c_str()));
+    HWND frame = CreateWindowEx(0, "GameAppTestLobby", "frame", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                                nullptr, nullptr);
+    app.AnnounceMainWindow(frame);
+    ASSERT_EQ(g_received.size(), 1u);
+    EXPECT_EQ(g_received[0].message, WM_LOBBY_GAME_WINDOW);
+    EXPECT_EQ(g_received[0].wParam, reinterpret_cast<WPARAM>(frame));
+    EXPECT_EQ(g_received[0].lParam, 4);
+    DestroyWindow(frame);
+    // A lobby that is gone gets nothing, and a sign request is empty at once.
+    DestroyWindow(m_lobby);
+    g_received.clear();
+    app.AnnounceMainWindow(nullptr);
+    app.ReportToLobby(nullptr);
+    EXPECT_TRUE(g_received.empty());
+    EXPECT_STREQ(app.RequestSign().GetString(), "");
+    EXPECT_STREQ(app.BuildUrl("http://a/b", TRUE).GetString(), "http://a/b?uid=777&sign=");
+    EXPECT_STREQ(app.BuildUrl("http://a/b?x=1", TRUE).GetString(), "http://a/b?x=1&uid=777&sign=");
+    EXPECT_STREQ(app.BuildUrl("http://a/b", FALSE).GetString(), "http://a/b");
+}
+
+TEST_F(GameAppTest, TheRelaunchIsLeftForMainWithTheRebuiltCommandLine) {
+    PendingRelaunch() = PENDING_RELAUNCH();
+    {
+        CMavoApp app;
+        ASSERT_TRUE(app.ParseCommandLineText(kCommandLine));
+        app.SetRelaunchFlag(1);
+    }
+    const PENDING_RELAUNCH& pending = PendingRelaunch();
+    EXPECT_TRUE(pending.wanted);
+    EXPECT_EQ(pending.commandLine, "\"12|127.0.0.1|3|0|5|777|4|2|0|1|title|21412|4|64|9\"")
+        << "onlooker 0, relaunched 1";
+    EXPECT_EQ(pending.program.rfind(m_folder.Path(), 0), 0u) << pending.program;
+    PendingRelaunch() = PENDING_RELAUNCH();
+}
+
+TEST(SignRequestTest, AnswersFindTheirRequestAndOnlyTheOwnUsersTextCounts) {
+    uint32_t mine = CreateSignRequest(777);
+    uint32_t other = CreateSignRequest(777);
+    ASSERT_NE(mine, 0u);
+    ASSERT_NE(mine, other);
+    SIGN_REPLY reply{};
+    reply.userId = 777;
+    strcpy(reply.text, "s1gn");
+    reply.reference = mine;
+    EXPECT_TRUE(AnswerSignRequest(reply));
+    EXPECT_EQ(WaitSignRequest(mine, 0), "s1gn");
+    // Another user's answer ends the wait with an empty sign.
+    reply.userId = 5;
+    reply.reference = other;
+    EXPECT_TRUE(AnswerSignRequest(reply));
+    EXPECT_EQ(WaitSignRequest(other, 0), "");
+    // No answer: empty; an answer after that still finds its block.
+    uint32_t late = CreateSignRequest(777);
+    EXPECT_EQ(WaitSignRequest(late, 0), "");
+    reply.userId = 777;
+    reply.reference = late;
+    EXPECT_TRUE(AnswerSignRequest(reply));
+    // A reference this program never made is ignored.
+    reply.reference = late + 1000;
+    EXPECT_FALSE(AnswerSignRequest(reply));
+    EXPECT_EQ(PendingSignRequestCount(), 3u);
+    FreeSignRequests();
+    EXPECT_EQ(PendingSignRequestCount(), 0u);
+    reply.reference = mine;
+    EXPECT_FALSE(AnswerSignRequest(reply)) << "freed blocks are not written";
+}
+
+// Polls (bounded) until the wait window shows `text`.
+bool WaitShown(CCommWaitDlg* dlg, const std::string& text) {
+    for (int i = 0; i < 500; ++i) {
+        if (dlg->GetShownText() == text) return true;
+        usleep(10000);
+    }
+    return false;
+}
+
+TEST_F(GameAppTest, TheCommunicationThreadShowsTextsRelaysAndStops) {
+    CMavoApp app;
+    EXPECT_FALSE(app.ShowStatusFor("x", 1)) << "no thread yet";
+    ASSERT_TRUE(app.StartCommThread());
+    ASSERT_NE(g_pCommThread, nullptr);
+    CGameCommThread* thread = g_pCommThread;
+    // The wait window exists once the thread has started.
+    for (int i = 0; i < 500 && !thread->GetWaitWindow(); ++i) usleep(10000);
+    ASSERT_NE(thread->GetWaitWindow(), nullptr);
+    app.ShowStatus("connecting", TRUE);
+    ASSERT_TRUE(WaitShown(thread->GetWaitDlg(), "connecting"));
+    app.ShowStatus(nullptr, FALSE);
+    ASSERT_TRUE(WaitShown(thread->GetWaitDlg(), ""));
+    // A server message before a target is set is freed there (the leak check would see it otherwise).
+    auto* context = new MSG_CONTEXT{};
+    auto* record = new MSG_RECORD{};
+    ASSERT_TRUE(PostThreadMessageOwned(thread->m_nThreadID, WM_SOCKET_MESSAGE, reinterpret_cast<WPARAM>(context),
+                                       reinterpret_cast<LPARAM>(record), FreeSocketMessage));
+    app.StopCommThread();
+    EXPECT_EQ(g_pCommThread, nullptr);
+    app.StopCommThread();  // a second stop does nothing
+    EXPECT_FALSE(app.ShowStatusFor("x", 1));
+}
+
+}  // namespace
