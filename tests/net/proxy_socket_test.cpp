@@ -486,9 +486,15 @@ TEST(ProxySocket, AQuitMessageEndsTheWaitAndStaysForTheThreadsLoop) {
     clock.Stop();
     EXPECT_FALSE(clock.Rescued());
     EXPECT_EQ(socket.m_hSocket, INVALID_SOCKET);
+    // A network event the poller posted before the close may still be queued ahead: WM_QUIT comes
+    // only once no posted message is left.
     MSG msg;
-    ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
-    EXPECT_EQ(msg.message, WM_QUIT);
+    bool quit = false;
+    while (!quit && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) quit = true;
+        else DispatchMessage(&msg);
+    }
+    ASSERT_TRUE(quit);
     EXPECT_EQ(msg.wParam, 7u);
 }
 
