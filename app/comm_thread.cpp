@@ -9,6 +9,7 @@
 #include "net/log.h"
 #include "net/msg_socket.h"
 #include "platform/ipc/ipc.h"
+#include "res/dialogs.h"
 
 CGameCommThread* g_pCommThread = nullptr;
 
@@ -30,16 +31,15 @@ void FreeStatusTextMessage(UINT, WPARAM wParam, LPARAM) {
 
 // ---- The wait window
 
-BEGIN_MESSAGE_MAP(CCommWaitDlg, CWnd)
+BEGIN_MESSAGE_MAP(CCommWaitDlg, CDialog)
     ON_WM_TIMER()
     ON_WM_COPYDATA()
     ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 BOOL CCommWaitDlg::CreateHidden(CWnd* owner) {
-    if (!CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP, 0, 0, 0, 0, owner ? owner->GetSafeHwnd() : nullptr,
-                  nullptr))
-        return FALSE;
+    if (!Create(IDD_COMM_WAIT, owner)) return FALSE;
+    ShowWindow(SW_HIDE);
     // The lobby sends its sign answers here.
     if (!ExposeWindow(m_hWnd)) WriteLog("the wait window cannot be reached by the lobby");
     return TRUE;
@@ -52,6 +52,10 @@ void CCommWaitDlg::ShowText(const char* text, int seconds) {
         m_shown = true;
     }
     Trace("status %s", text ? text : "");
+    Invalidate(TRUE);
+    SetDlgItemText(IDC_WAIT_TEXT, text ? text : "");
+    SetForegroundWindow();
+    ShowWindow(SW_SHOW);
     if (seconds > 0) m_hideTimer = SetTimer(kHideTimer, static_cast<UINT>(seconds) * 1000u);
 }
 
@@ -61,6 +65,7 @@ void CCommWaitDlg::HideText() {
         m_text.clear();
         m_shown = false;
     }
+    ShowWindow(SW_HIDE);
     Trace("status-hidden");
 }
 
@@ -91,7 +96,7 @@ void CCommWaitDlg::OnDestroy() {
     if (m_hideTimer) KillTimer(kHideTimer);
     m_hideTimer = 0;
     UnexposeWindow(m_hWnd);
-    CWnd::OnDestroy();
+    CDialog::OnDestroy();
 }
 
 // ---- The thread

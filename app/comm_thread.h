@@ -2,14 +2,14 @@
 // notifications to the main frame and owns the wait window, which keeps the status texts and receives
 // the lobby's sign answers while the user-interface thread is blocked.
 //
-// This is the start-up's part of it: the relay, the status texts kept as text (logged, and traced when
-// tracing is on), the sign answers. The wait dialog's drawing (its skin and the animated bar) is not
-// here yet.
+// This is the start-up's part of it: the relay, the wait dialog (template 142) showing and hiding the
+// status texts, the sign answers. The dialog's skin and its animated bar are not here yet.
 #pragma once
 
 #include <mutex>
 #include <string>
 
+#include "platform/afx/dialog.h"
 #include "platform/afx/thread.h"
 #include "platform/afx/wnd.h"
 
@@ -22,9 +22,9 @@ inline constexpr UINT WM_COMM_STATUS_TEXT = 0x8550;  // wParam heap text (receiv
 char* NewStatusText(const char* text);
 void FreeStatusTextMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
-// The wait window of the thread. It is a window other processes can reach (the lobby answers sign
-// requests to it).
-class CCommWaitDlg : public CWnd {
+// The wait dialog of the thread: modeless, hidden until a text comes. Other processes can reach it (the
+// lobby answers sign requests to it).
+class CCommWaitDlg : public CDialog {
 public:
     BOOL CreateHidden(CWnd* owner);
     // Shows the text; `seconds` above 0 hides it again after that many seconds (a later text without

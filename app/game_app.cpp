@@ -105,7 +105,7 @@ CGameApp::~CGameApp() {
 
 BOOL CGameApp::InitInstance() {
     InitLog("Game", kLogFlags);
-    // The skin is the game's (CMavoApp loads it before it calls this).
+    LoadCurrentSkin();
     if (!InitWindowIpc()) WriteLog("the lobby cannot be reached: %s", GetWindowRegistryError().c_str());
     if (!ParseCommandLine()) return FALSE;
     BYTE key[kLobbyKeyBytes];
@@ -182,6 +182,7 @@ void CGameApp::DisconnectServer() {
 // ---- Shut-down
 
 int CGameApp::ExitInstance() {
+    UnloadCurrentSkin();
     // The thread and the connection go first: both still use the log and the socket window class.
     StopCommThread();
     DisconnectServer();

@@ -165,6 +165,9 @@ public:
 protected:
     // The connection the application drives; the game's class gives its request sender.
     virtual CGameConnection* GetConnection() { return nullptr; }
+    // The game's skin: loaded once the log is open, unloaded first at the end.
+    virtual void LoadCurrentSkin() {}
+    virtual void UnloadCurrentSkin() {}
 
 private:
     // In this order, as the framework declares them.

@@ -22,7 +22,6 @@ CMavoApp::~CMavoApp() = default;
 
 BOOL CMavoApp::InitInstance() {
     LoadGameSettings();
-    LoadSkin();
     if (!CGameApp::InitInstance()) return FALSE;
     m_started = CreateMainWindow() ? true : false;
     return m_started ? TRUE : FALSE;
@@ -30,19 +29,18 @@ BOOL CMavoApp::InitInstance() {
 
 int CMavoApp::ExitInstance() {
     SaveGameSettings();
-    UnloadSkin();
     int code = CGameApp::ExitInstance();
     // A start-up that failed ends the program with a failure status.
     return m_started ? code : 1;
 }
 
-void CMavoApp::LoadSkin() {
+void CMavoApp::LoadCurrentSkin() {
     CString path = GetSkinPath();
     if (path.IsEmpty()) return;
     m_skinLoaded = SkinLoad(path, 1) != 0;
 }
 
-void CMavoApp::UnloadSkin() {
+void CMavoApp::UnloadCurrentSkin() {
     if (m_skinLoaded) SkinUnload();
     m_skinLoaded = false;
 }

@@ -40,15 +40,15 @@ public:
     BOOL CreateMainWindow();
     void LoadGameSettings();
     void SaveGameSettings();
-    // The skin of [SKIN] Path, when one is set.
-    void LoadSkin();
-    void UnloadSkin();
 
     GAMESET_BLOCK& GetGameSettings() { return m_gameSet; }
     int CountdownOkCancel(const char* text, int* seconds, int style);
 
 protected:
     CGameConnection* GetConnection() override { return &m_requester; }
+    // The skin of [SKIN] Path, when one is set.
+    void LoadCurrentSkin() override;
+    void UnloadCurrentSkin() override;
     DECLARE_MESSAGE_MAP()
 
 private:
