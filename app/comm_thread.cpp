@@ -31,14 +31,14 @@ void FreeStatusTextMessage(UINT, WPARAM wParam, LPARAM) {
 
 // ---- The wait window
 
-BEGIN_MESSAGE_MAP(CCommWaitDlg, CDialog)
+BEGIN_MESSAGE_MAP(CCommWaitDlg, CCommWaitLook)
     ON_WM_TIMER()
     ON_WM_COPYDATA()
     ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 BOOL CCommWaitDlg::CreateHidden(CWnd* owner) {
-    if (!Create(IDD_COMM_WAIT, owner)) return FALSE;
+    if (!CreateLook(owner)) return FALSE;
     ShowWindow(SW_HIDE);
     // The lobby sends its sign answers here.
     if (!ExposeWindow(m_hWnd)) WriteLog("the wait window cannot be reached by the lobby");
@@ -96,7 +96,7 @@ void CCommWaitDlg::OnDestroy() {
     if (m_hideTimer) KillTimer(kHideTimer);
     m_hideTimer = 0;
     UnexposeWindow(m_hWnd);
-    CDialog::OnDestroy();
+    CCommWaitLook::OnDestroy();
 }
 
 // ---- The thread

@@ -3,12 +3,13 @@
 // the lobby's sign answers while the user-interface thread is blocked.
 //
 // This is the start-up's part of it: the relay, the wait dialog (template 142) showing and hiding the
-// status texts, the sign answers. The dialog's skin and its animated bar are not here yet.
+// status texts, the sign answers. Its look (the skin and the animated bar) is CCommWaitLook's.
 #pragma once
 
 #include <mutex>
 #include <string>
 
+#include "app/comm_wait_look.h"
 #include "platform/afx/dialog.h"
 #include "platform/afx/thread.h"
 #include "platform/afx/wnd.h"
@@ -24,7 +25,7 @@ void FreeStatusTextMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
 // The wait dialog of the thread: modeless, hidden until a text comes. Other processes can reach it (the
 // lobby answers sign requests to it).
-class CCommWaitDlg : public CDialog {
+class CCommWaitDlg : public CCommWaitLook {
 public:
     BOOL CreateHidden(CWnd* owner);
     // Shows the text; `seconds` above 0 hides it again after that many seconds (a later text without
