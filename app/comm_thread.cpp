@@ -29,7 +29,41 @@ void FreeStatusTextMessage(UINT, WPARAM wParam, LPARAM) {
     delete[] reinterpret_cast<char*>(wParam);
 }
 
-// ---- The wait window
+// ---- The hidden window
+
+BEGIN_MESSAGE_MAP(CCommHiddenWnd, CWnd)
+    ON_WM_COPYDATA()
+    ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+BOOL CCommHiddenWnd::CreateHidden() {
+    if (!CreateEx(0, AfxRegisterWndClass(0), "", 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                  nullptr, nullptr))
+        return FALSE;
+    if (!ExposeWindow(m_hWnd)) WriteLog("the lobby cannot answer sign requests: %s", GetWindowRegistryError().c_str());
+    return TRUE;
+}
+
+BOOL CCommHiddenWnd::OnCopyData(CWnd*, COPYDATASTRUCT* data) {
+    return HandleSignReply(data);
+}
+
+void CCommHiddenWnd::OnDestroy() {
+    UnexposeWindow(m_hWnd);
+    CWnd::OnDestroy();
+}
+
+BOOL HandleSignReply(const COPYDATASTRUCT* data) {
+    if (!data || data->dwData != CD_SIGN_REPLY) return FALSE;
+    std::vector<BYTE> plain;
+    SIGN_REPLY reply;
+    if (!DecodeLobbyRecord(data->dwData, data->lpData, data->cbData, &plain) ||
+        !ReadSignReply(plain.data(), plain.size(), &reply))
+        return FALSE;  // logged by the readers
+    return AnswerSignRequest(reply);
+}
+
+// ---- The wait dialog
 
 BEGIN_MESSAGE_MAP(CCommWaitDlg, CCommWaitLook)
     ON_WM_TIMER()
@@ -40,8 +74,6 @@ END_MESSAGE_MAP()
 BOOL CCommWaitDlg::CreateHidden(CWnd* owner) {
     if (!CreateLook(owner)) return FALSE;
     ShowWindow(SW_HIDE);
-    // The lobby sends its sign answers here.
-    if (!ExposeWindow(m_hWnd)) WriteLog("the wait window cannot be reached by the lobby");
     return TRUE;
 }
 
@@ -82,20 +114,12 @@ void CCommWaitDlg::OnTimer(UINT_PTR id) {
 }
 
 BOOL CCommWaitDlg::OnCopyData(CWnd*, COPYDATASTRUCT* data) {
-    if (!data || data->dwData != CD_SIGN_REPLY) return FALSE;
-    std::vector<BYTE> plain;
-    SIGN_REPLY reply;
-    if (!DecodeLobbyRecord(data->dwData, data->lpData, data->cbData, &plain) ||
-        !ReadSignReply(plain.data(), plain.size(), &reply))
-        return FALSE;  // logged by the readers
-    AnswerSignRequest(reply);
-    return TRUE;
+    return HandleSignReply(data);
 }
 
 void CCommWaitDlg::OnDestroy() {
     if (m_hideTimer) KillTimer(kHideTimer);
     m_hideTimer = 0;
-    UnexposeWindow(m_hWnd);
     CCommWaitLook::OnDestroy();
 }
 
@@ -111,14 +135,12 @@ BEGIN_MESSAGE_MAP(CGameCommThread, CWinThread)
 END_MESSAGE_MAP()
 
 BOOL CGameCommThread::InitInstance() {
-    m_hidden = new CWnd;
-    if (!m_hidden->CreateEx(0, AfxRegisterWndClass(0), "", 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                            CW_USEDEFAULT, nullptr, nullptr))
-        return FALSE;
+    m_hidden = new CCommHiddenWnd;
+    if (!m_hidden->CreateHidden()) return FALSE;
     m_pMainWnd = m_hidden;
     m_waitDlg = new CCommWaitDlg;
     if (!m_waitDlg->CreateHidden(m_hidden)) return FALSE;
-    m_waitWindow = m_waitDlg->GetSafeHwnd();
+    m_waitWindow = m_hidden->GetSafeHwnd();
     return TRUE;
 }
 

@@ -23,8 +23,22 @@ inline constexpr UINT WM_COMM_STATUS_TEXT = 0x8550;  // wParam heap text (receiv
 char* NewStatusText(const char* text);
 void FreeStatusTextMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
-// The wait dialog of the thread: modeless, hidden until a text comes. Other processes can reach it (the
-// lobby answers sign requests to it).
+// The thread's hidden main window. It is the window the lobby sends its sign answers to: only a window
+// without an owner can be reached from other processes, and the wait dialog is owned by this one.
+class CCommHiddenWnd : public CWnd {
+public:
+    BOOL CreateHidden();
+
+protected:
+    BOOL OnCopyData(CWnd* window, COPYDATASTRUCT* data);
+    void OnDestroy();
+    DECLARE_MESSAGE_MAP()
+};
+
+// A sign answer (CD_SIGN_REPLY) for the pending requests; FALSE for any other record.
+BOOL HandleSignReply(const COPYDATASTRUCT* data);
+
+// The wait dialog of the thread: modeless, hidden until a text comes.
 class CCommWaitDlg : public CCommWaitLook {
 public:
     BOOL CreateHidden(CWnd* owner);
@@ -54,7 +68,7 @@ public:
     BOOL InitInstance() override;
     int ExitInstance() override;
     CCommWaitDlg* GetWaitDlg() { return m_waitDlg; }
-    // The wait window's handle; set before the thread's loop starts taking messages.
+    // The window that gets the lobby's sign answers; set before the thread's loop takes messages.
     HWND GetWaitWindow() const { return m_waitWindow; }
 
 protected:
@@ -65,7 +79,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    CWnd* m_hidden = nullptr;
+    CCommHiddenWnd* m_hidden = nullptr;
     CCommWaitDlg* m_waitDlg = nullptr;
     HWND m_target = nullptr;
     HWND m_waitWindow = nullptr;

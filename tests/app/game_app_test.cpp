@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -20,8 +21,10 @@
 #include "app/mavo_app.h"
 #include "app/sign_requests.h"
 #include "net/msg_socket.h"
+#include "platform/base/gbk.h"
 #include "platform/base/path.h"
 #include "platform/base/profile.h"
+#include "platform/base/url.h"
 #include "platform/gdi/surface.h"
 #include "platform/ipc/ipc.h"
 #include "tests/app/config_home.h"
@@ -318,6 +321,44 @@ TEST_F(GameAppTest, TheCommunicationThreadShowsTextsRelaysAndStops) {
     EXPECT_EQ(g_pCommThread, nullptr);
     app.StopCommThread();  // a second stop does nothing
     EXPECT_FALSE(app.ShowStatusFor("x", 1));
+}
+
+TEST_F(GameAppTest, OpenUrlShowsAShortTextAndOpensOnlyWebAddressesWithAnArgumentVector) {
+    std::mutex lock;
+    std::vector<std::vector<std::string>> started;
+    UrlSpawner previous = SetUrlSpawner([&](const std::vector<std::string>& argv) {
+        std::lock_guard<std::mutex> guard(lock);
+        started.push_back(argv);
+        return true;
+    });
+    CMavoApp app;
+    ASSERT_TRUE(app.StartCommThread());
+    for (int i = 0; i < 500 && !g_pCommThread->GetWaitWindow(); ++i) usleep(10000);
+    // 7 bytes of scheme and 20 double-byte characters: the shown part ends before the 13th character.
+    std::string address = "http://";
+    for (int i = 0; i < 20; ++i) address += "测";
+    std::string shown = "正在打开http://";
+    for (int i = 0; i < 12; ++i) shown += "测";
+    shown += "...";
+    app.OpenUrl("file:///etc/passwd", FALSE);
+    app.OpenUrl(address.c_str(), FALSE);
+    EXPECT_TRUE(WaitShown(g_pCommThread->GetWaitDlg(), shown));
+    bool opened = false;
+    for (int i = 0; i < 500 && !opened; ++i) {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            opened = !started.empty();
+        }
+        if (!opened) usleep(10000);
+    }
+    ASSERT_TRUE(opened);
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        ASSERT_EQ(started.size(), 1u);
+        EXPECT_EQ(started[0], (std::vector<std::string>{"xdg-open", GbkToUtf8(address)}));
+    }
+    app.StopCommThread();
+    SetUrlSpawner(previous);
 }
 
 }  // namespace

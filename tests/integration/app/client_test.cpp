@@ -45,10 +45,12 @@ protected:
         setenv("MAVO_TRACE", "1", 1);
         unsetenv("MAVO_TEST_ANSWER");
         unsetenv("MAVO_TEST_RELAUNCH");
+        unsetenv("MAVO_TEST_SIGN");
     }
     void TearDown() override {
         unsetenv("MAVO_TEST_ANSWER");
         unsetenv("MAVO_TEST_RELAUNCH");
+        unsetenv("MAVO_TEST_SIGN");
         std::error_code ignored;
         std::filesystem::remove_all(m_base, ignored);
     }
@@ -116,8 +118,10 @@ TEST_F(ClientTest, AServerThatWantsANewerVersionGetsTheVersionReport) {
 }
 
 TEST_F(ClientTest, AGoodServerGetsTheGameWindowAnnouncedAndTheSnapshotAccepted) {
+    // Once in, the client also signs an address through the lobby (its wait dialog gets the answer).
+    setenv("MAVO_TEST_SIGN", "http://example.org/page?x=1", 1);
     ServerProcess server;
-    ChildProcess lobby(Args(server.Port()));
+    ChildProcess lobby(Args(server.Port(), {"--sign", "feedc0de"}));
     std::string line;
     ASSERT_TRUE(lobby.WaitLine("game-window ", &line, 10000));
     std::string handle = line.substr(12, line.find(' ', 12) - 12);
@@ -128,6 +132,10 @@ TEST_F(ClientTest, AGoodServerGetsTheGameWindowAnnouncedAndTheSnapshotAccepted) 
     ASSERT_TRUE(WaitNth(lobby, "mavo: snapshot ", 1, &line));
     EXPECT_EQ(line, "mavo: snapshot accepted");
     EXPECT_TRUE(server.WaitLine("request id=201001"));
+    ASSERT_TRUE(WaitNth(lobby, "mavo: signed ", 1, &line));
+    EXPECT_EQ(line, "mavo: signed http://example.org/page?x=1&uid=777&sign=feedc0de");
+    std::string request;
+    ASSERT_TRUE(WaitNth(lobby, "sign-request ", 1, &request));
     // The player closes the window: the report names the window, and the client ends cleanly.
     lobby.Write("close");
     ASSERT_TRUE(lobby.WaitLine("report ", &line, 10000));
