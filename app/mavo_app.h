@@ -6,12 +6,8 @@
 
 #include "app/doc_template.h"
 #include "app/game_app.h"
+#include "app/game_requester.h"
 
-// The game's request sender: the game-server connection that the game's requests go through.
-class CGameRequester : public CGameConnection {
-public:
-    CGameRequester() : CGameConnection(nullptr, 0, 0, 0) {}
-};
 
 // [GAMESET] of the game's settings file, as the settings dialog copies it whole.
 struct GAMESET_BLOCK {

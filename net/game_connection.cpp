@@ -302,12 +302,7 @@ BOOL CGameConnection::SendRequest(std::string& text, DWORD requestId, DWORD* len
         }
         return FALSE;
     }
-    if (wait == 1) {
-        DWORD elapsed = GetTickCount() - start;
-        m_stats.totalMs += elapsed;
-        ++m_stats.count;
-        if (elapsed > m_stats.maxMs) m_stats.maxMs = elapsed;
-    }
+    if (wait == 1) RecordRoundTrip(GetTickCount() - start);
     DWORD code = reply.header.messageId;
     if (replyCode) *replyCode = code;
     if (code == RC_TEXT) {
@@ -359,6 +354,12 @@ void CGameConnection::GetAccountErrorText(std::string& text, DWORD code) {
     }
     if (LookUp(kServiceTexts, code, text)) return;
     LookUp(kAccountTexts, code, text);
+}
+
+void CGameConnection::RecordRoundTrip(DWORD elapsedMs) {
+    m_stats.totalMs += elapsedMs;
+    ++m_stats.count;
+    if (elapsedMs > m_stats.maxMs) m_stats.maxMs = elapsedMs;
 }
 
 CConnectionApp* CGameConnection::GetApp() {

@@ -11,11 +11,13 @@
 // printable characters, makes ConnectServer fail; the log names the setting, never its value.
 #pragma once
 
+#include <cstring>
 #include <string>
 
 #include "net/game_defaults.h"
 #include "net/msg_socket.h"
 #include "net/proxy_socket.h"
+#include "platform/base/cstring.h"
 #include "platform/base/types.h"
 
 // Requests with a time-out of their own.
@@ -26,6 +28,25 @@ inline constexpr DWORD REQ_GET_SUBSIDY_CONFIG = 214010;
 inline constexpr DWORD REQ_CHECK_VERSION = 201001;
 inline constexpr DWORD REQ_LEAVE_GAME = 201125;
 inline constexpr DWORD REQ_QUERY_EXIT = 201130;
+// The framework's other requests.
+inline constexpr DWORD REQ_GET_TABLE_STATE = 201140;
+inline constexpr DWORD REQ_CLAIM_SILVER_REWARD = 201303;
+inline constexpr DWORD REQ_START = 201160;
+inline constexpr DWORD REQ_LEAVE_TABLE = 201120;
+inline constexpr DWORD REQ_CHAT = 201210;
+inline constexpr DWORD REQ_CHAT_ALT = 201211;
+inline constexpr DWORD REQ_CALL_PLAYER = 201200;
+inline constexpr DWORD REQ_201180 = 201180;
+inline constexpr DWORD REQ_NET_STATS = 201020;
+inline constexpr DWORD REQ_LOTTERY_A = 214102;
+inline constexpr DWORD REQ_LOTTERY_B = 214104;
+inline constexpr DWORD REQ_CHECK_SILVER = 201161;
+inline constexpr DWORD REQ_CHANGE_TABLE = 201300;
+inline constexpr DWORD REQ_CHANGE_TABLE_ALT = 201302;
+inline constexpr DWORD REQ_BANK_OPEN = 200040;
+inline constexpr DWORD REQ_GAME_TO_BANK = 200042;
+inline constexpr DWORD REQ_BANK_TO_GAME = 200041;
+inline constexpr DWORD REQ_BANK_QUERY = 200043;
 
 // Reply codes. RC_TIMEOUT and RC_DISCONNECTED are made by the client itself; RC_TEXT carries a text.
 inline constexpr DWORD RC_OK = 10;
@@ -60,6 +81,44 @@ inline constexpr DWORD RC_NO_WATCH_SEAT = 210020;
 inline constexpr DWORD RC_ENTER_FAILED = 210060;
 inline constexpr DWORD RC_ENTER_FAILED_2 = 210070;
 inline constexpr DWORD RC_ENTER_FAILED_3 = 210078;
+// Codes that single requests answer with.
+inline constexpr DWORD RC_REQUEST_FAILED = 10100;
+inline constexpr DWORD RC_BANK_SHORT = 60005;
+inline constexpr DWORD RC_BANK_LOCKED = 60029;
+inline constexpr DWORD RC_SILVER_FORBIDDEN = 60042;
+inline constexpr DWORD RC_MIN_ROUNDS = 60070;
+inline constexpr DWORD RC_MIN_MINUTES = 60071;
+inline constexpr DWORD RC_DAILY_LIMIT = 60086;
+inline constexpr DWORD RC_TRANSFER_CAP = 60092;
+inline constexpr DWORD RC_MONTHLY_LIMIT = 60095;
+inline constexpr DWORD RC_ENTERED = 200500;
+inline constexpr DWORD RC_ENTERED_WATCHING = 200510;
+inline constexpr DWORD RC_CONFIRM_EXIT = 210030;
+inline constexpr DWORD RC_RANDOM_SEAT_WAIT = 210085;
+inline constexpr DWORD RC_KEEP_PLAYING = 210086;
+inline constexpr DWORD RC_WAIT_RESULT = 210087;
+inline constexpr DWORD RC_SILVER_TOO_LOW = 210090;
+inline constexpr DWORD RC_SILVER_TOO_HIGH = 210091;
+inline constexpr DWORD RC_TOO_FREQUENT = 210092;
+inline constexpr DWORD RC_GAME_READY = 211421;
+inline constexpr DWORD RC_GAME_RUNNING = 211422;
+inline constexpr DWORD RC_BELOW_ROOM_MIN = 211424;
+inline constexpr DWORD RC_ABOVE_ROOM_MAX = 211425;
+
+// Record sizes of the framework's requests.
+inline constexpr DWORD kRequestHeadBytes = 16;
+inline constexpr DWORD kLeaveRecordBytes = 96;
+inline constexpr DWORD kEnterRecordBytes = 108;
+inline constexpr DWORD kPlayerEntryBytes = 136;
+inline constexpr DWORD kBankRecordBytes = 112;
+inline constexpr DWORD kBankQueryBytes = 76;
+inline constexpr DWORD kMachineIdBytes = 32;
+// The round snapshot block the table state fills (a TABLE_SNAPSHOT of the rules records).
+inline constexpr size_t kRoundStateBlockBytes = 2868;
+// Chat texts travel with at most this many bytes before their NUL.
+inline constexpr size_t kChatTextMaxBytes = 61;
+// The longest round trip the statistics report.
+inline constexpr DWORD kMaxReportedRoundTripMs = 60000;
 
 // The program's own version, which the version check compares with the server's.
 inline constexpr int kClientMajorVersion = 3;
@@ -80,6 +139,50 @@ public:
     // Paired calls around every connect and request.
     virtual void BeginWaitCursor() {}
     virtual void EndWaitCursor() {}
+
+    // The session's values that go into request records. Without an application, everything is 0.
+    virtual int GetUserId() const { return 0; }
+    virtual int GetRoomId() const { return 0; }
+    virtual int GetTableNo() const { return 0; }
+    virtual int GetChairNo() const { return 0; }
+    virtual int GetGameId() const { return 0; }
+    virtual BOOL IsOnlooker() const { return FALSE; }
+    virtual CString GetGameTitle() const { return CString(); }
+    // The chair of a seated user, -1 when not seated.
+    virtual int GetUserChairOf(int userId) const { (void)userId; return -1; }
+    // The user id in a chair record, 0 when the chair is free.
+    virtual int GetChairUserIdOf(int chair) const { (void)chair; return 0; }
+    // 32 bytes: the machine identifier, NUL-terminated. A secret of the machine: never logged.
+    virtual void GetMachineIdText(char* id) { std::memset(id, 0, kMachineIdBytes); }
+    // The own user's name (the lobby's, GBK).
+    virtual CString GetOwnUserName() const { return CString(); }
+    // The first two words of the own user record; FALSE when the roster has no such record.
+    virtual BOOL GetOwnUserWords(int* first, int* second) const { (void)first, (void)second; return FALSE; }
+    // The own user's 136-byte player entry; FALSE (entry untouched) when the record is missing.
+    virtual BOOL FillOwnPlayerEntry(BYTE* entry) const { (void)entry; return FALSE; }
+    // Silver of the own chair's user record.
+    virtual int GetOwnChairSilver() const { return 0; }
+    virtual int GetEnterGameParam() { return 0; }
+    virtual int GetEnterValue() const { return 0; }
+    virtual BOOL IsRandomSeatRoom() const { return FALSE; }
+    virtual BOOL IsSystemSeating() const { return FALSE; }
+    virtual BOOL IsTimedStartRoom() const { return FALSE; }
+    virtual BOOL CanTransferSilver() { return FALSE; }
+
+    // What replies change in the application.
+    // The exit query's answer replaces the room's option bits.
+    virtual void SetExitOptionBits(int bits) { (void)bits; }
+    virtual void SetRejoined(int flag) { (void)flag; }
+    // The round snapshot block (kRoundStateBlockBytes), null when there is none.
+    virtual BYTE* GetRoundStateBlock() { return nullptr; }
+    virtual BOOL ApplyTableSnapshot(const BYTE* data, size_t length) { (void)data, (void)length; return FALSE; }
+    virtual void OnTooLittleSilver(const BYTE* data, size_t length) { (void)data, (void)length; }
+    virtual void OnTooMuchSilver(const BYTE* data, size_t length) { (void)data, (void)length; }
+    virtual int AppendChatText(const char* text) { (void)text; return 0; }
+    // The table view's start time-out and its check of the own chair's connection.
+    virtual void InitStartTimeout() {}
+    virtual void StopStartTimeout() {}
+    virtual void CheckOwnOffline() {}
 };
 
 // The [PROXY] section of the lobby's VoruDiru.ini ("Sock" is a PROXY_ type). Texts are NUL-terminated GBK, cut without splitting
@@ -135,13 +238,56 @@ public:
     virtual void GetErrorText(std::string& text, DWORD code);
     virtual CConnectionApp* GetApp();
 
+    // ---- The framework's requests. Each fills a zeroed little-endian record, sends it and reads the
+    // reply; replies shorter than what a method reads count as carrying no data. Results are 1 for
+    // success unless said otherwise; "text" is the caller's text to show.
+
+    // REQ_QUERY_EXIT: 1 only when the server wants the exit confirmed; its data replace the option bits.
+    virtual BOOL SendQueryExit();
+    // REQ_GET_TABLE_STATE: an RC_OK reply's data go into the round snapshot block (cut to its size).
+    virtual BOOL SendGetTableState();
     // REQ_CHECK_VERSION: 1 only when the server wants exactly this program's version; otherwise 0 with
     // the text to show, and the server's major or minor in the out-argument when it wants a newer one.
     virtual BOOL SendCheckVersion(std::string& text, int* requiredMajor, int* requiredMinor);
+    // REQ_ENTER_GAME: the enter record (and in random-seat rooms the own player entry).
+    virtual BOOL SendEnterGame(std::string& text);
+    virtual BOOL SendClaimSilverReward(std::string& text, int value);
+    // REQ_START, not waiting; the caller's text is emptied first.
+    virtual BOOL SendStart(std::string& text);
+    virtual BOOL SendLeaveTable(int userId, int chair);
+    // REQ_LEAVE_GAME: 1 when the server keeps the player; the text says why.
+    virtual BOOL SendLeaveGame(std::string& text, int userId, int chair);
+    virtual BOOL SendChat(const char* chatText);
+    virtual BOOL SendChatAlt(const char* chatText);
+    virtual BOOL SendCallPlayer(int userId);
+    virtual BOOL Send201180(int value);
+    // Reports the round-trip statistics and starts them again.
+    virtual BOOL SendNetStats();
+    virtual BOOL SendLotteryA();
+    virtual BOOL SendLotteryB();
+    // The enter record (kEnterRecordBytes) and the own player entry (kPlayerEntryBytes); 0 with the
+    // record untouched when the own user record is missing.
+    virtual BOOL FillEnterRecord(BYTE* record);
+    virtual BOOL FillEnterExtra(BYTE* entry);
+    // Copies the data into the round snapshot block, at most the block's size.
+    virtual void StoreGameState(const BYTE* data, DWORD length);
+    virtual BOOL SendCheckSilver(std::string& text);
+    virtual BOOL SendChangeTable(std::string& text);
+    virtual BOOL SendChangeTableAlt(std::string& text);
+    // REQ_BANK_OPEN: the reply's first 32 bytes into `result`.
+    virtual BOOL SendBankOpen(std::string& text, BYTE* result);
+    virtual BOOL SendGameToBank(std::string& text, int* amount, DWORD* replyCode);
+    virtual BOOL SendBankToGame(std::string& text, int amount, int secondValue);
+    // REQ_BANK_QUERY: the reply's first 24 bytes into `result`.
+    virtual BOOL SendBankQuery(std::string& text, BYTE* result, DWORD* replyCode);
     // The safe-box requests' table; a code without a text gives "操作失败！".
     virtual void GetServiceErrorText(std::string& text, DWORD code);
     // The account table (the codes of both other tables and its own); unlisted codes leave the text.
     virtual void GetAccountErrorText(std::string& text, DWORD code);
+    // REQ_GET_SUBSIDY_CONFIG: the reply's first 124 bytes into `result`.
+    virtual BOOL SendGetSubsidyConfig(std::string& text, int value, BYTE* result);
+    virtual BOOL SendClaimSubsidy(std::string& text, int value, int choice, int* amount);
+    virtual BOOL SendClaimSubsidyEx(std::string& text, int value, int choice, int* amount);
 
     // The start-up's text for a failed ConnectServer.
     void GetConnectFailureText(std::string& text, BOOL proxyFailed);
@@ -155,11 +301,25 @@ public:
                           const char* password);
     ROUND_TRIP_STATS GetRoundTripStats() const { return m_stats; }
     void ResetRoundTripStats() { m_stats = ROUND_TRIP_STATS(); }
+    // One waited-for request's round trip into the statistics.
+    void RecordRoundTrip(DWORD elapsedMs);
     int GetServerPort() const { return m_serverPort; }
     const char* GetServerName() const { return m_serverName; }
     const char* GetServerHost() const { return m_serverHost; }
 
+protected:
+    // REQUEST_HEAD from the application (zeros without one) at the start of `record`.
+    void FillRequestHead(BYTE* record);
+    // Sends `record` and hands the reply out; the reply data belong to the caller.
+    BOOL Request(std::string& text, DWORD requestId, const BYTE* record, DWORD size, DWORD* replyCode,
+                 BYTE** replyData, DWORD* replyLength, BOOL wait);
+
 private:
+    BOOL SendLeave(std::string& text, DWORD requestId, int userId, int chair, BOOL wait, DWORD* code);
+    BOOL SendChatRecord(DWORD requestId, const char* chatText);
+    BOOL SendLottery(DWORD requestId);
+    BOOL SendClaimSubsidyRecord(std::string& text, DWORD requestId, DWORD size, int value, int choice,
+                                int* amount);
     // The settings file's path.
     std::string SettingsPath() const;
     // The greeting setting (20 characters, no NUL) into `greeting`; FALSE when it is malformed.
