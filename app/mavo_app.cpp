@@ -6,6 +6,7 @@
 #include "app/sounds.h"
 #include "app/trace.h"
 #include "platform/base/profile.h"
+#include "platform/display/gtk.h"
 #include "platform/ipc/ipc.h"
 #include "platform/skin/skin.h"
 
@@ -96,5 +97,6 @@ BOOL CMavoApp::CreateMainWindow() {
     CString title = GetGameTitle();
     frame->SetWindowText(title);
     Trace("main-window %u title=%s", static_cast<unsigned>(GetExposedHandle(frame->GetSafeHwnd())), title.GetString());
+    if (GetGtkDisplay()) Trace("native-window %lu", GetGtkNativeWindowId(frame->GetSafeHwnd()));
     return TRUE;
 }
