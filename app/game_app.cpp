@@ -38,6 +38,7 @@ constexpr DWORD kCommThreadStopMs = 1000;
 constexpr DWORD kCommThreadGraceMs = 10000;
 
 std::string g_commandLine;
+BOOL g_interactive = TRUE;
 
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string Format(const char* format, ...) {
@@ -57,6 +58,10 @@ void SetProcessArguments(int argc, char** argv) {
         if (i > 1) g_commandLine += ' ';
         g_commandLine += argv[i];
     }
+}
+
+void SetInteractive(BOOL interactive) {
+    g_interactive = interactive;
 }
 
 std::string GetProcessCommandLine() {
@@ -569,6 +574,10 @@ int CGameApp::AskUser(const char* text, UINT type) {
     if (const char* answer = getenv("MAVO_TEST_ANSWER")) {
         if ((type & 0xF) == MB_YESNO) return strcmp(answer, "yes") == 0 ? IDYES : IDNO;
         return IDOK;
+    }
+    if (!g_interactive) {
+        fprintf(stderr, "mavo: %s\n", GbkToUtf8(text ? text : "").c_str());
+        return (type & 0xF) == MB_YESNO ? IDNO : IDOK;
     }
     CString title = GetGameTitle();
     return ::MessageBox(m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr, text, title.IsEmpty() ? "" : title.GetString(),

@@ -147,7 +147,7 @@ public:
                                   const char* link, BOOL sign, int seconds, int style, int extraHeight,
                                   int extraWidth, BOOL singleButton, BOOL defaultOk);
     // A message box with the game's title; a test switch (MAVO_TEST_ANSWER=yes|no) answers it without
-    // showing it.
+    // showing it, and without a display it is written to the standard error and answered No (or OK).
     int AskUser(const char* text, UINT type);
 
     CString GetExeDir() const;
@@ -192,4 +192,7 @@ CGameApp* GetGameApp();
 // The process's arguments after the program path, as main got them; the lobby gives the field text as
 // the one argument.
 void SetProcessArguments(int argc, char** argv);
+// FALSE when nobody can answer a message box (no display): questions then go to the standard error
+// and take their negative answer instead of waiting for ever.
+void SetInteractive(BOOL interactive);
 std::string GetProcessCommandLine();

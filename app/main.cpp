@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
         screenless = std::make_unique<HeadlessDisplay>();
         SetDisplayBackend(screenless.get());
     }
+    SetInteractive(gtk ? TRUE : FALSE);
     InstallResourceSoundPlayer();
     int code = 0;
     {
