@@ -6,6 +6,7 @@
 // status texts, the sign answers. Its look (the skin and the animated bar) is CCommWaitLook's.
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -69,7 +70,7 @@ public:
     int ExitInstance() override;
     CCommWaitDlg* GetWaitDlg() { return m_waitDlg; }
     // The window that gets the lobby's sign answers; set before the thread's loop takes messages.
-    HWND GetWaitWindow() const { return m_waitWindow; }
+    HWND GetWaitWindow() const { return m_waitWindow.load(); }
 
 protected:
     void OnSetTargetWnd(WPARAM wParam, LPARAM lParam);
@@ -82,7 +83,8 @@ private:
     CCommHiddenWnd* m_hidden = nullptr;
     CCommWaitDlg* m_waitDlg = nullptr;
     HWND m_target = nullptr;
-    HWND m_waitWindow = nullptr;
+    // Read by other threads while the thread starts.
+    std::atomic<HWND> m_waitWindow{nullptr};
 };
 
 // The program-wide pointer to the running thread, null while none runs.
