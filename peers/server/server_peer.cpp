@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "net/crc32.h"
+#include "peers/server/default_answers.h"
 #include "net/msg_socket.h"
 #include "net/util.h"
 
@@ -240,13 +241,19 @@ void CServerPeer::Session::HandleMessage(const PACKET_HEADER& first, CByteBuffer
     m_lastRequestMessage = first.messageId;
     m_server.EmitF("request id=%u msg=%u wants=%u len=%u crc=%08x", appId, first.messageId, first.wantsReply,
                    length, length ? Crc().Compute(data.data(), static_cast<int>(length)) : 0);
+    std::string described = DescribeRequest(appId, data);
+    if (!described.empty()) m_server.Emit(described);
     if (!first.wantsReply) return;
     Rule rule;
-    if (!m_server.FindRule(appId, &rule) && appId == 201001) {
-        rule.data = Rule::Data::Fixed;
-        rule.bytes.assign(28, 0);
-        WriteLe32(rule.bytes.data(), static_cast<DWORD>(o.majorVersion));
-        WriteLe32(rule.bytes.data() + 4, static_cast<DWORD>(o.minorVersion));
+    if (!m_server.FindRule(appId, &rule)) {
+        if (appId == 201001) {
+            rule.data = Rule::Data::Fixed;
+            rule.bytes.assign(28, 0);
+            WriteLe32(rule.bytes.data(), static_cast<DWORD>(o.majorVersion));
+            WriteLe32(rule.bytes.data() + 4, static_cast<DWORD>(o.minorVersion));
+        } else if (DefaultAnswer(appId, data, &rule.code, &rule.bytes)) {
+            rule.data = Rule::Data::Fixed;
+        }
     }
     if (rule.data == Rule::Data::Silent) {
         m_pending = first.messageId;

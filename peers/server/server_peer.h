@@ -14,10 +14,12 @@
 //   answer [code=N] [size=N|data=HEX]   replies to the newest session's request that a silent rule
 //                                   left waiting
 // Without a rule for it, the version check (201001) is answered with code 10 and 28 bytes: the
-// server's major and minor version (options) and zeros.
+// server's major and minor version (options) and zeros; the framework's and the card game's requests
+// get plausible answers of their own (default_answers.h); other ids are echoed.
 // Event lines: "session N", "greeting ok|bad", "greeting-bytes <hex of the length word and up to 64
 // bytes>", "packet kind=.. seq=.. id=.. index=.. last=.. wants=.. length=..", "request id=.. msg=..
-// wants=.. len=.. crc=..", "held msg=N" (a silent rule keeps the request waiting), "replied msg=N
+// wants=.. len=.. crc=..", "received <name> <fields>" (a known request's fields, never its machine id),
+// "held msg=N" (a silent rule keeps the request waiting), "replied msg=N
 // code=N", "bad-frame <why>", "closed N".
 #pragma once
 
