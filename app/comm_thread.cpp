@@ -140,6 +140,7 @@ BOOL CGameCommThread::InitInstance() {
     m_pMainWnd = m_hidden;
     m_waitDlg = new CCommWaitDlg;
     if (!m_waitDlg->CreateHidden(m_hidden)) return FALSE;
+    m_waitDialogWindow = m_waitDlg->GetSafeHwnd();
     m_waitWindow = m_hidden->GetSafeHwnd();
     return TRUE;
 }

@@ -71,6 +71,8 @@ public:
     CCommWaitDlg* GetWaitDlg() { return m_waitDlg; }
     // The window that gets the lobby's sign answers; set before the thread's loop takes messages.
     HWND GetWaitWindow() const { return m_waitWindow.load(); }
+    // The wait dialog's handle, for WM_APPLY_SKIN (SendSkinPath); set before GetWaitWindow is.
+    HWND GetWaitDialogWindow() const { return m_waitDialogWindow.load(); }
 
 protected:
     void OnSetTargetWnd(WPARAM wParam, LPARAM lParam);
@@ -85,6 +87,7 @@ private:
     HWND m_target = nullptr;
     // Read by other threads while the thread starts.
     std::atomic<HWND> m_waitWindow{nullptr};
+    std::atomic<HWND> m_waitDialogWindow{nullptr};
 };
 
 // The program-wide pointer to the running thread, null while none runs.

@@ -325,7 +325,8 @@ TEST_F(CommThreadLookTest, TheThreadsBoxTakesTheSettingsSkinAndAnimatesWhileTheC
     ::SendMessage(thread->GetWaitWindow(), WM_NULL, 0, 0);
     CCommWaitDlg* dlg = thread->GetWaitDlg();
     ASSERT_NE(dlg, nullptr);
-    HWND box = dlg->GetSafeHwnd();
+    HWND box = thread->GetWaitDialogWindow();
+    ASSERT_EQ(box, dlg->GetSafeHwnd());
     EXPECT_EQ(dlg->GetSkinIniPath(), skinFolder + "/skin.ini");
     EXPECT_TRUE(dlg->HasBackground());
 

@@ -87,7 +87,7 @@ TEST(CommWaitOnScreen, TheBarMovesWhileTheAskingThreadIsBlocked) {
     CGameCommThread* thread = g_pCommThread;
     ASSERT_TRUE(WaitUntil([&] { return thread->GetWaitWindow() != nullptr; }));
     ::SendMessage(thread->GetWaitWindow(), WM_NULL, 0, 0);  // the thread has finished starting
-    HWND box = thread->GetWaitDlg()->GetSafeHwnd();
+    HWND box = thread->GetWaitDialogWindow();
     ASSERT_NE(box, nullptr);
     app.ShowStatus("正在连接游戏服务器......", TRUE);
 
