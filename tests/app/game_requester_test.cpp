@@ -152,7 +152,7 @@ struct RecordRow {
     size_t size;
     BOOL wait;
     std::vector<std::pair<size_t, int>> words;
-    std::vector<std::pair<size_t, std::string>> texts;
+    std::vector<std::pair<size_t, std::string>> texts = {};
 };
 
 TEST_F(GameRequesterTest, EveryRecordByteForByte) {
