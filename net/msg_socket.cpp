@@ -4,6 +4,9 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -28,6 +31,15 @@ const CCrc32& Crc() {
     static const CCrc32 crc;
     return crc;
 }
+
+// Set while this thread reads the socket for its own request: a reply it delivers itself needs no
+// wake-up.
+thread_local bool t_readingInline = false;
+
+// The longest a request sleeps in poll before it looks at its events again; a hand-driven clock is
+// looked at often, as it moves without telling anyone.
+constexpr DWORD kInlineSliceMs = 50;
+constexpr DWORD kInlineManualSliceMs = 2;
 
 DWORD SocketThreadProc(LPVOID parameter) {
     return static_cast<CMsgSocket*>(parameter)->ThreadMain();
@@ -213,13 +225,35 @@ CMsgSocket::CMsgSocket(const BYTE* key, int keyBits, int cipherMode, int compres
                        int maxFragment)
     : m_alwaysCrc(alwaysCrc), m_maxFragment(maxFragment) {
     InitializeCriticalSection(&m_lock);
+    InitializeCriticalSection(&m_recvLock);
+    m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     SetCodec(key, keyBits, cipherMode, compressMode);
 }
 
 CMsgSocket::~CMsgSocket() {
     // An owner that forgot Close must not leave a worker running on a freed object.
     Close();
+    if (m_wakeFd >= 0) close(m_wakeFd);
+    DeleteCriticalSection(&m_recvLock);
     DeleteCriticalSection(&m_lock);
+}
+
+void CMsgSocket::WakeInlineReaders() {
+    if (m_wakeFd < 0 || t_readingInline || InterlockedExchangeAdd(&m_inlineReaders, 0) == 0) return;
+    uint64_t one = 1;
+    ssize_t ignored = write(m_wakeFd, &one, sizeof one);
+    (void)ignored;
+}
+
+BOOL CMsgSocket::WaitReadableOrWoken(DWORD ms) {
+    pollfd fds[2] = {{static_cast<int>(m_socket), POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
+    int n = poll(fds, 2, ms == INFINITE || ms > 0x7FFFFFFF ? -1 : static_cast<int>(ms));
+    if (n > 0 && (fds[1].revents & POLLIN)) {
+        uint64_t count;
+        ssize_t ignored = read(m_wakeFd, &count, sizeof count);
+        (void)ignored;
+    }
+    return n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) ? TRUE : FALSE;
 }
 
 BOOL CMsgSocket::SetCodec(const BYTE* key, int keyBits, int cipherMode, int compressMode) {
@@ -396,6 +430,7 @@ void CMsgSocket::Close() {
     // senders that were already under way; only then is anything freed.
     InterlockedExchange(&m_closing, 1);
     if (m_stopEvent) SetEvent(m_stopEvent);
+    WakeInlineReaders();
     AbortPeers();
     if (m_thread) {
         // The worker may not have its queue yet: post again until it takes the quit and ends.
@@ -524,6 +559,13 @@ BOOL CMsgSocket::OnRawData(PEER_RECORD* /*peer*/, const BYTE* /*bytes*/, int /*c
 int CMsgSocket::RecvBytes(BYTE* buffer, int size, std::string* host, int* port) {
     if (host) host->clear();
     if (port) *port = 0;
+    // Read events are held while a request reads for itself: no need to enable them per recv.
+    if (t_readingInline) {
+        ssize_t got = recv(static_cast<int>(m_socket), buffer, static_cast<size_t>(size), MSG_DONTWAIT);
+        if (got >= 0) return static_cast<int>(got);
+        WSASetLastError(WinsockErrorFromErrno(errno));
+        return SOCKET_ERROR;
+    }
     return WsRecv(m_socket, reinterpret_cast<char*>(buffer), size, 0);
 }
 
@@ -561,8 +603,21 @@ int CMsgSocket::RecvAll() {
 }
 
 BOOL CMsgSocket::OnRead() {
+    CCriticalSectionLock guard(&m_recvLock);
+    // A request that reads for itself takes the bytes; it reads once more when it stops, so nothing
+    // that came meanwhile is left without an FD_READ.
+    if (InterlockedExchangeAdd(&m_inlineReaders, 0) > 0) return TRUE;
     __atomic_add_fetch(&m_readEvents, 1, __ATOMIC_SEQ_CST);
     return RecvAll() >= 0 ? TRUE : FALSE;
+}
+
+int CMsgSocket::RecvInline() {
+    CCriticalSectionLock guard(&m_recvLock);
+    t_readingInline = true;
+    int got = RecvAll();
+    t_readingInline = false;
+    if (got < 0) PostConnectionError();
+    return got;
 }
 
 void CMsgSocket::SignalFirstData(PEER_RECORD* peer) {
@@ -732,6 +787,7 @@ BOOL CMsgSocket::DeliverReply(const BYTE* buffer, int length, PEER_RECORD* peer)
     if (!decoded) return FALSE;
     ExpectReply(0, peer, id);
     SetEvent(peer->replyEvent);
+    WakeInlineReaders();
     return TRUE;
 }
 
@@ -892,6 +948,30 @@ BOOL CMsgSocket::SendRecord(const MSG_CONTEXT* context, const MSG_RECORD* reques
     CByteBuffer fragments;
     Split(stream, fragments, m_maxFragment);
 
+    // The first data of a connection that waits for it belongs to the worker (it is dropped there).
+    bool readInline = wants && m_wakeFd >= 0 &&
+                      (m_connectMode != CONNECT_WAIT_FIRST ||
+                       __atomic_load_n(&m_readEvents, __ATOMIC_SEQ_CST) > 0);
+    DWORD slice = dynamic_cast<ManualClock*>(&CurrentClock()) ? kInlineManualSliceMs : kInlineSliceMs;
+    // Held before the request goes out, so that its reply never wakes the poller. While this thread
+    // reads, the poller leaves the socket alone and the worker skips an FD_READ that was on its way;
+    // leaving gives the socket back to the worker with FD_READ enabled again (in this order, so that
+    // no event is skipped after the last read here).
+    if (readInline) {
+        InterlockedIncrement(&m_inlineReaders);
+        WsHoldReadEvents(m_socket, TRUE);
+    }
+    struct InlineReader {
+        CMsgSocket* socket;
+        bool active;
+        void Leave() {
+            if (!active) return;
+            active = false;
+            InterlockedDecrement(&socket->m_inlineReaders);
+            WsHoldReadEvents(socket->m_socket, FALSE);
+        }
+        ~InlineReader() { Leave(); }
+    } inlineReader{this, readInline};
     // Only a request that waits resets the event: a plain send from another thread must not swallow
     // the wake-up of a request that is waiting.
     if (wants) ResetEvent(peer->replyEvent);
@@ -912,7 +992,16 @@ BOOL CMsgSocket::SendRecord(const MSG_CONTEXT* context, const MSG_RECORD* reques
         DWORD left =
             timeoutMs == INFINITE ? INFINITE : (now >= deadline ? 0 : static_cast<DWORD>(deadline - now));
         HANDLE events[2] = {m_stopEvent, peer->replyEvent};
-        DWORD result = WaitForMultipleObjects(2, events, FALSE, left);
+        DWORD result = WaitForMultipleObjects(2, events, FALSE, readInline ? 0 : left);
+        if (result == WAIT_TIMEOUT && readInline && left != 0) {
+            // Nothing to read although poll said so (the stream ended) or a framing error: from
+            // here on the worker reads and the events alone tell.
+            if (WaitReadableOrWoken(std::min(left, slice)) && RecvInline() <= 0) {
+                readInline = false;
+                inlineReader.Leave();
+            }
+            continue;
+        }
         CCriticalSectionLock guard(&peer->replyLock);
         if (result == WAIT_OBJECT_0 + 1 && peer->replyId == id) {
             if (reply) {

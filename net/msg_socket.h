@@ -245,6 +245,20 @@ protected:
     volatile LONG m_sendersInFlight = 0;
     // Set by Close before it waits for the senders; a sender that sees it leaves at once.
     volatile LONG m_closing = 0;
+
+private:
+    // A request that waits for its reply reads the socket itself, so the reply costs no thread
+    // hand-over; the worker still reads whatever comes while nobody waits. One reader at a time.
+    BOOL WaitReadableOrWoken(DWORD ms);
+    // RecvAll by a waiting request under the receive lock; a framing error is posted as the worker
+    // would.
+    int RecvInline();
+    void WakeInlineReaders();
+    CRITICAL_SECTION m_recvLock;
+    // Wakes a request that waits in poll when the worker delivered its reply or Close began (-1: none,
+    // the request then waits on its events only).
+    int m_wakeFd = -1;
+    volatile LONG m_inlineReaders = 0;
 };
 
 // Process-wide, first value 1, never reused.

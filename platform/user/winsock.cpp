@@ -53,6 +53,8 @@ struct Registration {
     uint32_t interest;
     SocketState state = SocketState::Connected;
     bool acceptArmed = true;
+    // Set while a thread reads the socket itself (WsHoldReadEvents): readiness is not watched.
+    bool readHeld = false;
 };
 
 // The poller thread waits in epoll; the calls that re-enable an event change the epoll set directly,
@@ -76,7 +78,7 @@ struct Poller {
         } else if (r.state == SocketState::Listening) {
             if (r.acceptArmed && (r.events & FD_ACCEPT) && !r.parked) wanted = EPOLLIN;
         } else if (r.state == SocketState::Connected && !r.parked) {
-            if (r.readArmed && !r.closeSent && (r.events & (FD_READ | FD_CLOSE)))
+            if (r.readArmed && !r.readHeld && !r.closeSent && (r.events & (FD_READ | FD_CLOSE)))
                 wanted |= EPOLLIN | EPOLLRDHUP;
             if (r.writeArmed && (r.events & FD_WRITE)) wanted |= EPOLLOUT;
         }
@@ -190,7 +192,7 @@ void Poller::Serve(int fd, uint32_t generation, uint32_t revents) {
         r.writeArmed = false;
         post(FD_WRITE, 0);
     }
-    if ((revents & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR)) && r.readArmed && !r.closeSent) {
+    if ((revents & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR)) && r.readArmed && !r.readHeld && !r.closeSent) {
         // Readable without a hang-up is data; only an end of stream needs a look at what is left.
         char byte;
         ssize_t got =
@@ -487,6 +489,23 @@ int WsSend(SOCKET s, const char* buffer, int length, int flags) {
     int error = errno;
     if (error == EAGAIN || error == EWOULDBLOCK) Rearm(fd, false, true);
     return Fail(WinsockErrorFromErrno(error));
+}
+
+int WsHoldReadEvents(SOCKET s, BOOL hold) {
+    int fd = Fd(s);
+    if (fd < 0) return Fail(WSAENOTSOCK);
+    Poller& p = P();
+    std::lock_guard<std::mutex> guard(p.lock);
+    auto it = p.registrations.find(fd);
+    if (it == p.registrations.end()) return 0;
+    Registration& r = it->second;
+    r.readHeld = hold != FALSE;
+    if (!hold) {
+        r.readArmed = true;
+        r.parked = false;
+    }
+    p.Update(fd, r);
+    return 0;
 }
 
 int WsRecv(SOCKET s, char* buffer, int length, int flags) {

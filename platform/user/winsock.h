@@ -108,6 +108,10 @@ SOCKET WsAccept(SOCKET s, sockaddr* address, int* length);
 int WsSend(SOCKET s, const char* buffer, int length, int flags);
 // recv(); every call re-enables FD_READ.
 int WsRecv(SOCKET s, char* buffer, int length, int flags);
+// For a socket registered with WSAAsyncSelect: while held, its readiness to read is not watched and
+// gives no FD_READ or FD_CLOSE (the caller reads the socket itself); releasing enables FD_READ again
+// as a recv would, so data already there gives its event. 0, or SOCKET_ERROR for a bad socket.
+int WsHoldReadEvents(SOCKET s, BOOL hold);
 // getsockopt() plus SOL_SOCKET/SO_CONNECT_TIME (a DWORD): seconds since this platform connected the
 // socket (0 when another part connected it), 0xFFFFFFFF when it has no peer.
 int WsGetSockOpt(SOCKET s, int level, int name, char* value, int* length);
