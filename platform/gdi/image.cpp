@@ -124,6 +124,22 @@ bool CxImage::Decode(const BYTE* buffer, DWORD size, DWORD imageType) {
     return false;
 }
 
+bool CxImage::CreateFromPixels(int width, int height, const DWORD* pixels) {
+    m_data->Clear();
+    if (!pixels || width <= 0 || height <= 0 || width > gdi::kMaxPictureSide || height > gdi::kMaxPictureSide)
+        return false;
+    Picture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.hasAlpha = true;
+    picture.pixels.assign(pixels, pixels + static_cast<size_t>(width) * height);
+    m_data->surface = SurfaceFrom(picture);
+    if (!m_data->surface) return false;
+    m_data->hasAlpha = true;
+    m_data->type = CXIMAGE_FORMAT_UNKNOWN;
+    return true;
+}
+
 bool CxImage::LoadResource(HRSRC resource, DWORD imageType, HMODULE module) {
     m_data->Clear();
     HGLOBAL handle = ::LoadResource(module, resource);

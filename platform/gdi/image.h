@@ -27,6 +27,8 @@ public:
     bool Decode(const BYTE* buffer, DWORD size, DWORD imageType);
     // A resource found with FindResource (for example of type "PNG").
     bool LoadResource(HRSRC resource, DWORD imageType, HMODULE module = nullptr);
+    // From premultiplied 0xAARRGGBB pixels, top row first; with alpha. False for a bad size.
+    bool CreateFromPixels(int width, int height, const DWORD* pixels);
     // JPEG only; the quality set with SetJpegQuality (90 at first).
     bool Save(LPCSTR fileName, DWORD imageType);
 

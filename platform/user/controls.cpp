@@ -36,6 +36,8 @@ struct IconRegistry {
     // Shared icons by module and resource name.
     std::unordered_map<std::string, std::unique_ptr<HICON__>> shared;
     std::unordered_set<HICON__*> known;
+    // Icons made from bitmaps: each its own, freed by DestroyIcon.
+    std::unordered_set<HICON__*> owned;
 };
 
 IconRegistry& Icons() {
@@ -90,8 +92,67 @@ HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
 }
 
 BOOL DestroyIcon(HICON icon) {
-    // Every icon here is shared: it lives until the process ends.
-    return ValidIcon(icon);
+    // Shared icons live until the process ends; made ones go now.
+    IconRegistry& r = Icons();
+    std::unique_ptr<HICON__> gone;
+    {
+        std::lock_guard<std::mutex> guard(r.lock);
+        if (!icon || !r.known.count(icon)) return FALSE;
+        if (!r.owned.erase(icon)) return TRUE;
+        r.known.erase(icon);
+        gone.reset(icon);
+    }
+    return TRUE;
+}
+
+namespace {
+
+// The bitmap's pixels as 0x00RRGGBB, top row first; false for a bad handle.
+bool ReadBitmapPixels(HBITMAP bitmap, int* width, int* height, std::vector<DWORD>* pixels) {
+    BITMAP info{};
+    if (!bitmap || GetObject(bitmap, sizeof info, &info) != sizeof info || info.bmWidth <= 0 || info.bmHeight <= 0)
+        return false;
+    BITMAPINFO header{};
+    header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    header.bmiHeader.biWidth = info.bmWidth;
+    header.bmiHeader.biHeight = -info.bmHeight;
+    header.bmiHeader.biPlanes = 1;
+    header.bmiHeader.biBitCount = 32;
+    header.bmiHeader.biCompression = BI_RGB;
+    pixels->assign(static_cast<size_t>(info.bmWidth) * info.bmHeight, 0);
+    if (GetDIBits(nullptr, bitmap, 0, static_cast<UINT>(info.bmHeight), pixels->data(), &header, DIB_RGB_COLORS) !=
+        info.bmHeight)
+        return false;
+    *width = info.bmWidth;
+    *height = info.bmHeight;
+    return true;
+}
+
+}  // namespace
+
+HICON CreateIconIndirect(const ICONINFO* info) {
+    if (!info) return nullptr;
+    int width = 0, height = 0;
+    std::vector<DWORD> colour;
+    if (!ReadBitmapPixels(info->hbmColor, &width, &height, &colour)) return nullptr;
+    if (info->hbmMask) {
+        int maskWidth = 0, maskHeight = 0;
+        std::vector<DWORD> mask;
+        if (!ReadBitmapPixels(info->hbmMask, &maskWidth, &maskHeight, &mask) || maskWidth != width ||
+            maskHeight != height)
+            return nullptr;
+        for (size_t i = 0; i < colour.size(); ++i) colour[i] = (mask[i] & 0xFFFFFF) ? 0 : (colour[i] | 0xFF000000u);
+    } else {
+        for (DWORD& p : colour) p |= 0xFF000000u;
+    }
+    auto icon = std::make_unique<HICON__>();
+    if (!icon->image.CreateFromPixels(width, height, colour.data())) return nullptr;
+    IconRegistry& r = Icons();
+    std::lock_guard<std::mutex> guard(r.lock);
+    HICON made = icon.release();
+    r.known.insert(made);
+    r.owned.insert(made);
+    return made;
 }
 
 BOOL GetIconSize(HICON icon, SIZE* size) {

@@ -272,7 +272,18 @@ inline const LPCSTR IDI_INFORMATION = IDI_ASTERISK;
 // instance: a PNG resource (type "PNG") of that module. Icons are shared: one handle per resource,
 // valid until the process ends (DestroyIcon on them does nothing). Null when there is no such icon.
 HICON LoadIcon(HINSTANCE instance, LPCSTR name);
+// Shared icons are left alone; icons made by CreateIconIndirect are freed.
 BOOL DestroyIcon(HICON icon);
+struct ICONINFO {
+    BOOL fIcon;
+    DWORD xHotspot;
+    DWORD yHotspot;
+    HBITMAP hbmMask;   // monochrome, white where the icon is transparent; may be null (all opaque)
+    HBITMAP hbmColor;  // the colours, in the mask's size
+};
+// A new icon owned by the caller (DestroyIcon frees it); the bitmaps stay the caller's. Null when the
+// colour bitmap is missing or the mask's size differs.
+HICON CreateIconIndirect(const ICONINFO* info);
 // Its width and height; FALSE for a bad handle.
 BOOL GetIconSize(HICON icon, SIZE* size);
 inline constexpr UINT DI_MASK = 0x0001;
