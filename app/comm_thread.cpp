@@ -15,7 +15,10 @@ CGameCommThread* g_pCommThread = nullptr;
 
 namespace {
 constexpr UINT_PTR kHideTimer = 100;
-}
+
+enum : int { kKept = 0, kEnded = 1, kDetached = 2 };
+std::atomic<int> g_liveThreads{0};
+}  // namespace
 
 char* NewStatusText(const char* text) {
     size_t n = text ? strlen(text) : 0;
@@ -78,27 +81,25 @@ BOOL CCommWaitDlg::CreateHidden(CWnd* owner) {
 }
 
 void CCommWaitDlg::ShowText(const char* text, int seconds) {
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_text = text ? text : "";
-        m_shown = true;
-    }
     Trace("status %s", text ? text : "");
     Invalidate(TRUE);
     SetDlgItemText(IDC_WAIT_TEXT, text ? text : "");
     SetForegroundWindow();
     ShowWindow(SW_SHOW);
+    // Negative seconds count as none.
     if (seconds > 0) m_hideTimer = SetTimer(kHideTimer, static_cast<UINT>(seconds) * 1000u);
+    // Told to other threads once the box is on show.
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_text = text ? text : "";
+    m_shown = true;
 }
 
 void CCommWaitDlg::HideText() {
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_text.clear();
-        m_shown = false;
-    }
     ShowWindow(SW_HIDE);
     Trace("status-hidden");
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_text.clear();
+    m_shown = false;
 }
 
 std::string CCommWaitDlg::GetShownText() const {
@@ -126,6 +127,26 @@ void CCommWaitDlg::OnDestroy() {
 // ---- The thread
 
 IMPLEMENT_DYNCREATE(CGameCommThread, CWinThread)
+
+int LiveCommThreadCount() {
+    return g_liveThreads.load();
+}
+
+CGameCommThread::CGameCommThread() {
+    ++g_liveThreads;
+}
+
+CGameCommThread::~CGameCommThread() {
+    --g_liveThreads;
+}
+
+void CGameCommThread::Delete() {
+    if (m_lifetime.exchange(kEnded) == kDetached) delete this;
+}
+
+BOOL CGameCommThread::Detach() {
+    return m_lifetime.exchange(kDetached) == kEnded ? FALSE : TRUE;
+}
 
 BEGIN_MESSAGE_MAP(CGameCommThread, CWinThread)
     ON_THREAD_MESSAGE(WM_COMM_SET_TARGET, OnSetTargetWnd)
@@ -175,10 +196,12 @@ void CGameCommThread::OnQuitThread(WPARAM, LPARAM) {
 }
 
 void CGameCommThread::OnServerNotify(WPARAM wParam, LPARAM lParam) {
-    if (m_target && ::IsWindow(m_target) &&
-        PostMessageOwned(m_target, WM_SOCKET_MESSAGE, wParam, lParam, FreeSocketMessage))
-        return;
-    FreeSocketMessage(WM_SOCKET_MESSAGE, wParam, lParam);
+    // The post frees the records itself when the target goes in the meantime, and the window manager
+    // frees them when the target goes with them still queued.
+    if (m_target && ::IsWindow(m_target))
+        PostMessageOwned(m_target, WM_SOCKET_MESSAGE, wParam, lParam, FreeSocketMessage);
+    else
+        FreeSocketMessage(WM_SOCKET_MESSAGE, wParam, lParam);
 }
 
 void CGameCommThread::OnWaitText(WPARAM wParam, LPARAM lParam) {

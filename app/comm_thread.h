@@ -63,11 +63,21 @@ private:
     UINT_PTR m_hideTimer = 0;
 };
 
+// The object is kept by the application while it runs (the stopper needs a valid handle to wait on)
+// and deleted by the stopper once the thread has ended. A thread that does not end in time is detached
+// instead: it goes on and deletes its own object when it ends, whichever comes first.
 class CGameCommThread : public CWinThread {
     DECLARE_DYNCREATE(CGameCommThread)
 public:
+    CGameCommThread();
+    ~CGameCommThread() override;
+
     BOOL InitInstance() override;
     int ExitInstance() override;
+    // At the thread's end: deletes the object only when it was detached.
+    void Delete() override;
+    // Hands the object to the thread. FALSE when the thread has ended already: the caller deletes it.
+    BOOL Detach();
     CCommWaitDlg* GetWaitDlg() { return m_waitDlg; }
     // The window that gets the lobby's sign answers; set before the thread's loop takes messages.
     HWND GetWaitWindow() const { return m_waitWindow.load(); }
@@ -88,7 +98,12 @@ private:
     // Read by other threads while the thread starts.
     std::atomic<HWND> m_waitWindow{nullptr};
     std::atomic<HWND> m_waitDialogWindow{nullptr};
+    // kept, ended or detached; see Delete and Detach.
+    std::atomic<int> m_lifetime{0};
 };
+
+// Thread objects not yet deleted (for the leak checks of tests).
+int LiveCommThreadCount();
 
 // The program-wide pointer to the running thread, null while none runs.
 extern CGameCommThread* g_pCommThread;

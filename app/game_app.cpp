@@ -34,8 +34,6 @@ namespace {
 constexpr DWORD kLogFlags = 0xA001D;
 constexpr DWORD kFailurePauseMs = 3000;
 constexpr DWORD kCommThreadStopMs = 1000;
-// A thread that missed its second is given this much more before it is left behind (and logged).
-constexpr DWORD kCommThreadGraceMs = 10000;
 
 std::string g_commandLine;
 BOOL g_interactive = TRUE;
@@ -217,12 +215,10 @@ void CGameApp::StopCommThread() {
     g_pCommThread = nullptr;
     thread->PostThreadMessage(WM_COMM_QUIT, 0, 0);
     if (WaitForSingleObject(thread->m_hThread, kCommThreadStopMs) != WAIT_OBJECT_0) {
-        WriteLog("the communication thread did not end within a second");
-        if (WaitForSingleObject(thread->m_hThread, kCommThreadGraceMs) != WAIT_OBJECT_0) {
-            // It cannot be ended from outside; leave it (and its object) rather than free what it uses.
-            WriteLog("the communication thread is left running");
-            return;
-        }
+        // Killing it could leave a lock held or a record half freed: it is left to end by itself and
+        // then deletes its own object. It has its quit message and ends as soon as it is free.
+        WriteLog("the communication thread did not end within a second and is left to end by itself");
+        if (thread->Detach()) return;
     }
     delete thread;
 }
@@ -230,10 +226,9 @@ void CGameApp::StopCommThread() {
 void CGameApp::ShowStatus(const char* text, BOOL show) {
     if (!g_pCommThread) return;
     if (show && text) {
-        char* copy = NewStatusText(text);
-        if (!PostThreadMessageOwned(g_pCommThread->m_nThreadID, WM_COMM_STATUS_TEXT, reinterpret_cast<WPARAM>(copy),
-                                    0, FreeStatusTextMessage))
-            delete[] copy;
+        // A failed post frees the copy itself.
+        PostThreadMessageOwned(g_pCommThread->m_nThreadID, WM_COMM_STATUS_TEXT,
+                               reinterpret_cast<WPARAM>(NewStatusText(text)), 0, FreeStatusTextMessage);
     } else {
         g_pCommThread->PostThreadMessage(WM_COMM_STATUS_TEXT, 0, 0);
     }
@@ -241,13 +236,8 @@ void CGameApp::ShowStatus(const char* text, BOOL show) {
 
 BOOL CGameApp::ShowStatusFor(const char* text, int seconds) {
     if (!g_pCommThread) return FALSE;
-    char* copy = NewStatusText(text);
-    if (!PostThreadMessageOwned(g_pCommThread->m_nThreadID, WM_COMM_STATUS_TEXT, reinterpret_cast<WPARAM>(copy),
-                                seconds, FreeStatusTextMessage)) {
-        delete[] copy;
-        return FALSE;
-    }
-    return TRUE;
+    return PostThreadMessageOwned(g_pCommThread->m_nThreadID, WM_COMM_STATUS_TEXT,
+                                  reinterpret_cast<WPARAM>(NewStatusText(text)), seconds, FreeStatusTextMessage);
 }
 
 // ---- The lobby
@@ -501,9 +491,12 @@ UINT OpenUrlThreadProc(LPVOID parameter) {
     auto* block = static_cast<URL_OPEN_PARAM*>(parameter);
     if (!OpenUrlInBrowser(block->address)) WriteLog("an address that is not a web address was not opened");
     HWND notify = block->notify;
-    if (!notify || !PostMessageOwned(notify, WM_BROWSER_DONE, reinterpret_cast<WPARAM>(block), 0,
-                                     [](UINT, WPARAM wParam, LPARAM) { delete reinterpret_cast<URL_OPEN_PARAM*>(wParam); }))
+    // A failed post frees the block itself.
+    if (!notify)
         delete block;
+    else
+        PostMessageOwned(notify, WM_BROWSER_DONE, reinterpret_cast<WPARAM>(block), 0,
+                         [](UINT, WPARAM wParam, LPARAM) { delete reinterpret_cast<URL_OPEN_PARAM*>(wParam); });
     return 0;
 }
 

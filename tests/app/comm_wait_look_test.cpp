@@ -18,6 +18,7 @@
 #include "platform/base/path.h"
 #include "platform/base/profile.h"
 #include "platform/display/headless.h"
+#include "platform/ipc/ipc.h"
 #include "res/dialogs.h"
 #include "tests/app/config_home.h"
 
@@ -299,6 +300,8 @@ protected:
         m_runtime.Set(m_folder.Path().c_str());
     }
     void TearDown() override {
+        // The thread's hidden window tied the link to this test's runtime folder.
+        ShutdownWindowIpc();
         SetModuleFolderOverride(nullptr);
         EXPECT_EQ(PendingSkinPathCount(), 0u);
     }

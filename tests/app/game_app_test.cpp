@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +23,7 @@
 #include "app/mavo_app.h"
 #include "app/sign_requests.h"
 #include "net/msg_socket.h"
+#include "platform/base/clock.h"
 #include "platform/base/gbk.h"
 #include "platform/base/path.h"
 #include "platform/base/profile.h"
@@ -38,7 +41,11 @@ protected:
         SetModuleFolderOverride(m_folder.Path().c_str());
         m_runtime.Set(m_folder.Path().c_str());
     }
-    void TearDown() override { SetModuleFolderOverride(nullptr); }
+    void TearDown() override {
+        // A window the communication thread exposed ties the link to this test's runtime folder.
+        ShutdownWindowIpc();
+        SetModuleFolderOverride(nullptr);
+    }
     std::string Ini() const { return m_folder.File("mavo.ini"); }
 
     TempFolder m_folder;
@@ -321,6 +328,267 @@ TEST_F(GameAppTest, TheCommunicationThreadShowsTextsRelaysAndStops) {
     EXPECT_EQ(g_pCommThread, nullptr);
     app.StopCommThread();  // a second stop does nothing
     EXPECT_FALSE(app.ShowStatusFor("x", 1));
+}
+
+// ---- The communication thread on its own
+
+// A started thread whose windows exist, so that what is posted to it from now on is handled in order.
+CGameCommThread* StartedThread(CGameApp& app) {
+    if (!app.StartCommThread()) return nullptr;
+    CGameCommThread* thread = g_pCommThread;
+    for (int i = 0; i < 500 && !thread->GetWaitWindow(); ++i) usleep(10000);
+    return thread->GetWaitWindow() ? thread : nullptr;
+}
+
+// Gives the thread the chance to handle what is due (a timer, too) before a check that nothing changed.
+void Settle(CGameCommThread* thread) {
+    usleep(30000);
+    ::SendMessage(thread->GetWaitWindow(), WM_NULL, 0, 0);
+    usleep(30000);
+}
+
+TEST_F(GameAppTest, StatusTextsHideAfterTheirSecondsOnThePlatformClock) {
+    enum Action { kShow, kShowFor, kHide, kAdvance };
+    struct Step {
+        Action action;
+        const char* text;
+        int value;           // seconds, or milliseconds to advance
+        const char* shown;   // the text on show afterwards ("" hidden)
+    };
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"a text without seconds is hidden by the earlier text's time",
+         {{kShowFor, "x", 15, "x"},
+          {kAdvance, nullptr, 10000, "x"},
+          {kShow, "y", 0, "y"},
+          {kAdvance, nullptr, 4999, "y"},
+          {kAdvance, nullptr, 1, ""}}},
+        {"a later text with seconds restarts the time",
+         {{kShowFor, "x", 15, "x"},
+          {kAdvance, nullptr, 5000, "x"},
+          {kShowFor, "y", 3, "y"},
+          {kAdvance, nullptr, 2999, "y"},
+          {kAdvance, nullptr, 1, ""},
+          {kShow, "z", 0, "z"},
+          {kAdvance, nullptr, 60000, "z"}}},
+        {"a text without seconds stays until it is hidden",
+         {{kShow, "z", 0, "z"}, {kAdvance, nullptr, 600000, "z"}, {kHide, nullptr, 0, ""}}},
+        {"a hide leaves the time running; it ends once",
+         {{kShowFor, "x", 2, "x"},
+          {kHide, nullptr, 0, ""},
+          {kShow, "w", 0, "w"},
+          {kAdvance, nullptr, 2000, ""},
+          {kShow, "v", 0, "v"},
+          {kAdvance, nullptr, 60000, "v"}}},
+    };
+    ManualClock clock(5000);
+    IClock* previous = SetClock(&clock);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMavoApp app;
+        CGameCommThread* thread = StartedThread(app);
+        ASSERT_NE(thread, nullptr);
+        CCommWaitDlg* dlg = thread->GetWaitDlg();
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            const Step& step = c.steps[i];
+            SCOPED_TRACE(i);
+            switch (step.action) {
+                case kShow:
+                    app.ShowStatus(step.text, TRUE);
+                    break;
+                case kShowFor:
+                    EXPECT_TRUE(app.ShowStatusFor(step.text, step.value));
+                    break;
+                case kHide:
+                    app.ShowStatus(nullptr, FALSE);
+                    break;
+                case kAdvance:
+                    clock.Advance(static_cast<uint64_t>(step.value));
+                    Settle(thread);
+                    break;
+            }
+            ASSERT_TRUE(WaitShown(dlg, step.shown)) << "shown: " << dlg->GetShownText();
+            EXPECT_EQ(::IsWindowVisible(thread->GetWaitDialogWindow()) != FALSE, step.shown[0] != 0);
+        }
+        app.StopCommThread();
+    }
+    SetClock(previous);
+}
+
+// The frame's stand-in: keeps the ids of the server messages it gets and frees them as the frame does.
+std::vector<DWORD> g_relayed;
+LRESULT TargetProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SOCKET_MESSAGE) {
+        g_relayed.push_back(reinterpret_cast<MSG_CONTEXT*>(wParam)->messageId);
+        FreeSocketMessage(message, wParam, lParam);
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+// A server message as the socket posts it: a context, a record and a data block.
+void PostServerMessage(DWORD threadId, DWORD id) {
+    auto* context = new MSG_CONTEXT{};
+    context->messageId = id;
+    auto* record = new MSG_RECORD{};
+    record->header.messageId = id;
+    record->dataLength = 16;
+    record->data = static_cast<BYTE*>(malloc(record->dataLength));
+    memset(record->data, static_cast<int>(id), record->dataLength);
+    EXPECT_TRUE(PostThreadMessageOwned(threadId, WM_SOCKET_MESSAGE, reinterpret_cast<WPARAM>(context),
+                                       reinterpret_cast<LPARAM>(record), FreeSocketMessage));
+}
+
+// Pumps this thread's queue until `count` messages arrived (bounded).
+bool PumpUntilRelayed(size_t count) {
+    MSG msg;
+    for (int i = 0; i < 500 && g_relayed.size() < count; ++i) {
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+        if (g_relayed.size() < count) usleep(10000);
+    }
+    return g_relayed.size() == count;
+}
+
+// Leaks and double frees are the sanitizer build's to see; here, that nothing else arrives.
+TEST_F(GameAppTest, ServerMessagesReachTheTargetInOrderAndAreFreedWhenThereIsNone) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = TargetProc;
+    wc.lpszClassName = "GameAppTestTarget";
+    RegisterClass(&wc);
+    auto newTarget = [] {
+        return CreateWindowEx(0, "GameAppTestTarget", "frame", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                              nullptr, nullptr);
+    };
+    g_relayed.clear();
+    CMavoApp app;
+    CGameCommThread* thread = StartedThread(app);
+    ASSERT_NE(thread, nullptr);
+    DWORD id = thread->m_nThreadID;
+
+    // No target yet.
+    for (DWORD i = 100; i < 103; ++i) PostServerMessage(id, i);
+    // A target: every message in the order the socket posted it.
+    HWND first = newTarget();
+    app.AnnounceMainWindow(first);
+    for (DWORD i = 1; i <= 200; ++i) PostServerMessage(id, i);
+    ASSERT_TRUE(PumpUntilRelayed(200)) << g_relayed.size();
+    for (DWORD i = 1; i <= 200; ++i) ASSERT_EQ(g_relayed[i - 1], i);
+    // The target is gone.
+    DestroyWindow(first);
+    for (DWORD i = 300; i < 305; ++i) PostServerMessage(id, i);
+    // The target goes while messages wait in its queue or are still on their way.
+    HWND second = newTarget();
+    app.AnnounceMainWindow(second);
+    for (DWORD i = 400; i < 450; ++i) PostServerMessage(id, i);
+    MSG msg;
+    for (int i = 0; i < 500 && !PeekMessage(&msg, second, WM_SOCKET_MESSAGE, WM_SOCKET_MESSAGE, PM_NOREMOVE); ++i)
+        usleep(1000);
+    DestroyWindow(second);
+    // A marker through a third target: none of the others came.
+    g_relayed.clear();
+    HWND third = newTarget();
+    app.AnnounceMainWindow(third);
+    PostServerMessage(id, 999);
+    ASSERT_TRUE(PumpUntilRelayed(1));
+    usleep(20000);
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+    EXPECT_EQ(g_relayed, std::vector<DWORD>{999});
+    app.StopCommThread();
+    DestroyWindow(third);
+}
+
+// Makes the thread's hidden window block in a handler until it is released.
+struct Blocker {
+    static inline std::atomic<WNDPROC> previous{nullptr};
+    static inline std::atomic<bool> inside{false};
+    static inline HANDLE release = nullptr;
+    static constexpr UINT kBlock = WM_USER + 77;
+    static LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == kBlock) {
+            inside = true;
+            WaitForSingleObject(release, INFINITE);
+            inside = false;
+            return 0;
+        }
+        return CallWindowProc(previous.load(), hwnd, message, wParam, lParam);
+    }
+};
+
+// Time moves only when the given thread reads it, by a fixed step each time, so a wait on it lasts the
+// same number of steps however slowly the machine runs.
+class ReaderClock : public ManualClock {
+public:
+    ReaderClock(DWORD reader, uint64_t step) : ManualClock(1000), m_reader(reader), m_step(step) {}
+    uint64_t NowMs() override {
+        if (GetCurrentThreadId() == m_reader) Advance(m_step);
+        return ManualClock::NowMs();
+    }
+
+private:
+    DWORD m_reader;
+    uint64_t m_step;
+};
+
+TEST_F(GameAppTest, AStopWhileTheThreadIsBlockedGivesUpAfterASecondAndTheThreadEndsByItselfLater) {
+    int before = LiveCommThreadCount();
+    Blocker::release = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    CMavoApp app;
+    CGameCommThread* thread = StartedThread(app);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_EQ(LiveCommThreadCount(), before + 1);
+    HWND hidden = thread->GetWaitWindow();
+    Blocker::previous = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtr(hidden, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Blocker::Proc)));
+    ASSERT_NE(Blocker::previous.load(), nullptr);
+    ASSERT_TRUE(PostMessage(hidden, Blocker::kBlock, 0, 0));
+    for (int i = 0; i < 500 && !Blocker::inside; ++i) usleep(10000);
+    ASSERT_TRUE(Blocker::inside);
+
+    ReaderClock clock(GetCurrentThreadId(), 10);
+    IClock* previous = SetClock(&clock);
+    uint64_t start = clock.ManualClock::NowMs();
+    app.StopCommThread();
+    uint64_t waited = clock.ManualClock::NowMs() - start;
+    SetClock(previous);
+    EXPECT_GE(waited, 1000u);
+    EXPECT_LT(waited, 1500u) << "the stop waits about a second, no more";
+    EXPECT_EQ(g_pCommThread, nullptr);
+    // Still running and still blocked: neither killed nor waited for.
+    EXPECT_TRUE(Blocker::inside);
+    EXPECT_TRUE(IsWindow(hidden));
+    EXPECT_EQ(LiveCommThreadCount(), before + 1);
+    app.StopCommThread();  // nothing left to stop
+    EXPECT_FALSE(app.ShowStatusFor("x", 1));
+
+    // Once free it takes its quit message, ends and deletes its own object.
+    SetEvent(Blocker::release);
+    for (int i = 0; i < 500 && (LiveCommThreadCount() != before || IsWindow(hidden)); ++i) usleep(10000);
+    EXPECT_FALSE(IsWindow(hidden));
+    EXPECT_EQ(LiveCommThreadCount(), before);
+    CloseHandle(Blocker::release);
+}
+
+TEST_F(GameAppTest, AThreadThatEndedByItselfDropsTextsAndMessagesAndStopsAtOnce) {
+    int before = LiveCommThreadCount();
+    CMavoApp app;
+    CGameCommThread* thread = StartedThread(app);
+    ASSERT_NE(thread, nullptr);
+    ASSERT_TRUE(PostThreadMessage(thread->m_nThreadID, WM_QUIT, 0, 0));
+    ASSERT_EQ(WaitForSingleObject(thread->m_hThread, 5000), WAIT_OBJECT_0);
+    EXPECT_EQ(LiveCommThreadCount(), before + 1) << "kept for the stop";
+    // The posts fail and free their payloads once.
+    EXPECT_FALSE(app.ShowStatusFor("x", 3));
+    app.ShowStatus("y", TRUE);
+    app.ShowStatus(nullptr, FALSE);
+    auto* context = new MSG_CONTEXT{};
+    auto* record = new MSG_RECORD{};
+    EXPECT_FALSE(PostThreadMessageOwned(thread->m_nThreadID, WM_SOCKET_MESSAGE, reinterpret_cast<WPARAM>(context),
+                                        reinterpret_cast<LPARAM>(record), FreeSocketMessage));
+    app.StopCommThread();
+    EXPECT_EQ(g_pCommThread, nullptr);
+    EXPECT_EQ(LiveCommThreadCount(), before);
 }
 
 TEST_F(GameAppTest, OpenUrlShowsAShortTextAndOpensOnlyWebAddressesWithAnArgumentVector) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <vector>
 
 #include "tests/platform/user/user_test_support.h"
@@ -80,6 +81,39 @@ TEST(OwnedPost, ThreadEndingWithAFullQueueFreesEverything) {
     owner.reset();
     CloseHandle(ready);
     CloseHandle(finish);
+}
+
+// A thread ends with its windows still there (a top-level one, an owned popup and a child): they go
+// with it, and a send from another thread fails at once instead of waiting for an owner that is gone.
+TEST(CrossThreadSend, AWindowWhoseThreadEndedFailsAtOnce) {
+    std::atomic<int> handled{0};
+    HWND windows[3] = {nullptr, nullptr, nullptr};
+    auto count = [&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m == WM_USER) return ++handled, 1;
+        return DefWindowProc(h, m, w, l);
+    };
+    {
+        TestThread owner([&] {
+            windows[0] = TestWindows::Get().Create(count);
+            windows[1] = TestWindows::Get().Create(count, windows[0]);
+            windows[2] = TestWindows::Get().Create(count, windows[0], WS_CHILD);
+        });
+        ASSERT_TRUE(owner.Join());
+    }
+    for (HWND window : windows) {
+        ASSERT_NE(window, nullptr);
+        EXPECT_FALSE(IsWindow(window));
+        DWORD_PTR result = 7;
+        // A wait would end in ERROR_TIMEOUT; the window is known to be gone.
+        EXPECT_EQ(SendMessageTimeout(window, WM_USER, 0, 0, SMTO_NORMAL, 2000, &result), 0);
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+        EXPECT_EQ(result, 0u);
+        std::atomic<LRESULT> sent{-1};
+        TestThread sender([&] { sent = SendMessage(window, WM_USER, 0, 0); });
+        EXPECT_TRUE(sender.Join());
+        EXPECT_EQ(sent, 0);
+    }
+    EXPECT_EQ(handled, 0);
 }
 
 }  // namespace
