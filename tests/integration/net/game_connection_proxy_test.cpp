@@ -73,9 +73,9 @@ protected:
         EXPECT_TRUE(m_server.Lines("bad-frame").empty());
         // The other way through the tunnel: a notification reaches the notify thread.
         ASSERT_EQ(m_server.Command("push 211040 size=5000"), "ok push");
-        DWORD length = 0;
-        EXPECT_TRUE(sink.WaitFor(211040, &length));
-        EXPECT_EQ(length, 5000u);
+        NotifyRecord record{};
+        EXPECT_TRUE(sink.WaitFor(211040, &record));
+        EXPECT_EQ(record.data.size(), 5000u);
         EXPECT_STREQ(m_connection.GetServerHost(), host);
         m_connection.Disconnect();
         EXPECT_FALSE(m_connection.IsSocketValid());

@@ -271,9 +271,9 @@ TEST_F(GameConnectionTest, ServerMessagesGoToTheNotifyThread) {
     m_connection.SetNotifyThread(sink.Id());
     ASSERT_TRUE(Connect());
     ASSERT_EQ(m_server.Command("push 211061 size=300"), "ok push");
-    DWORD length = 0;
-    EXPECT_TRUE(sink.WaitFor(211061, &length));
-    EXPECT_EQ(length, 300u);
+    NotifyRecord record{};
+    EXPECT_TRUE(sink.WaitFor(211061, &record));
+    EXPECT_EQ(record.data.size(), 300u);
     ASSERT_EQ(m_server.Command("close"), "ok close");
     EXPECT_TRUE(sink.WaitFor(NTF_CONNECTION_CLOSED));
     m_connection.Disconnect();

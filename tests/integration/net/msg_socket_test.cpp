@@ -6,8 +6,6 @@
 #include <signal.h>
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +13,7 @@
 #include "net/crc32.h"
 #include "net/game_defaults.h"
 #include "net/packet_codec.h"
+#include "tests/integration/net/notify_sink.h"
 #include "tests/integration/net/server_process.h"
 
 namespace {
@@ -27,83 +26,6 @@ std::vector<BYTE> Pattern(size_t n) {
     for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<BYTE>((i * 131 + 7) & 0xFF);
     return bytes;
 }
-
-struct Received {
-    DWORD id;
-    std::vector<BYTE> data;
-    MSG_CONTEXT context;
-    DWORD thread;
-};
-
-// The thread that WM_SOCKET_MESSAGE goes to: it keeps what arrives and frees the records.
-class NotifyThread {
-public:
-    NotifyThread() {
-        m_ready = CreateEvent(nullptr, TRUE, FALSE, nullptr);
-        m_thread = CreateThread(nullptr, 0, &NotifyThread::Main, this, 0, &m_id);
-        EXPECT_EQ(WaitForSingleObject(m_ready, 5000), WAIT_OBJECT_0);
-    }
-    ~NotifyThread() {
-        PostThreadMessage(m_id, WM_QUIT, 0, 0);
-        EXPECT_EQ(WaitForSingleObject(m_thread, 5000), WAIT_OBJECT_0);
-        CloseHandle(m_thread);
-        CloseHandle(m_ready);
-    }
-    DWORD Id() const { return m_id; }
-
-    // Waits for the first record with `id` not taken yet.
-    bool WaitFor(DWORD id, Received* out = nullptr, int ms = 5000) {
-        std::unique_lock<std::mutex> lock(m_lock);
-        bool found = false;
-        m_cv.wait_for(lock, std::chrono::milliseconds(ms), [&] {
-            for (size_t i = 0; i < m_records.size() && !found; ++i) {
-                if (m_records[i].id != id || m_taken[i]) continue;
-                m_taken[i] = true;
-                if (out) *out = m_records[i];
-                found = true;
-            }
-            return found;
-        });
-        return found;
-    }
-    std::vector<DWORD> Ids() {
-        std::lock_guard<std::mutex> guard(m_lock);
-        std::vector<DWORD> ids;
-        for (auto& r : m_records) ids.push_back(r.id);
-        return ids;
-    }
-
-private:
-    static DWORD Main(LPVOID raw) {
-        auto* self = static_cast<NotifyThread*>(raw);
-        MSG msg;
-        PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
-        SetEvent(self->m_ready);
-        while (GetMessage(&msg, nullptr, 0, 0) > 0) {
-            if (msg.message != WM_SOCKET_MESSAGE) continue;
-            auto* context = reinterpret_cast<MSG_CONTEXT*>(msg.wParam);
-            auto* record = reinterpret_cast<MSG_RECORD*>(msg.lParam);
-            Received r{record->header.messageId,
-                       record->data ? std::vector<BYTE>(record->data, record->data + record->dataLength)
-                                    : std::vector<BYTE>(),
-                       *context, GetCurrentThreadId()};
-            FreeSocketMessage(msg.message, msg.wParam, msg.lParam);
-            std::lock_guard<std::mutex> guard(self->m_lock);
-            self->m_records.push_back(r);
-            self->m_taken.push_back(false);
-            self->m_cv.notify_all();
-        }
-        return 0;
-    }
-
-    HANDLE m_ready = nullptr;
-    HANDLE m_thread = nullptr;
-    DWORD m_id = 0;
-    std::mutex m_lock;
-    std::condition_variable m_cv;
-    std::vector<Received> m_records;
-    std::vector<bool> m_taken;
-};
 
 class MsgSocketTest : public ::testing::Test {
 protected:
@@ -143,7 +65,7 @@ protected:
     }
 
     ServerProcess m_server;
-    NotifyThread m_notify;
+    NotifySink m_notify;
     CMsgSocket m_socket;
 };
 
@@ -186,7 +108,7 @@ TEST_F(MsgSocketTest, MessagesOfEverySizeTravelBothWays) {
         EXPECT_NE(line.find(expected), std::string::npos) << line;
 
         ASSERT_EQ(m_server.Command("push 211050 size=" + std::to_string(size)), "ok push");
-        Received pushed;
+        NotifyRecord pushed;
         ASSERT_TRUE(m_notify.WaitFor(211050, &pushed));
         EXPECT_EQ(pushed.data, data);
     }
@@ -196,7 +118,7 @@ TEST_F(MsgSocketTest, NotificationArrivesAsRecordsOnTheTargetThread) {
     ASSERT_TRUE(Connect());
     // Written a few bytes at a time, and without a CRC: still one message.
     ASSERT_EQ(m_server.Command("push 211040 size=300 split=7 crc=0"), "ok push");
-    Received r;
+    NotifyRecord r;
     ASSERT_TRUE(m_notify.WaitFor(211040, &r));
     EXPECT_EQ(r.data, Pattern(300));
     EXPECT_EQ(r.thread, m_notify.Id());
@@ -237,7 +159,7 @@ TEST_F(MsgSocketTest, LateReplyIsDroppedAndTheNextRequestGetsItsOwn) {
 TEST_F(MsgSocketTest, ServerClosingGivesConnectionClosed) {
     ASSERT_TRUE(Connect());
     ASSERT_EQ(m_server.Command("close"), "ok close");
-    Received r;
+    NotifyRecord r;
     ASSERT_TRUE(m_notify.WaitFor(NTF_CONNECTION_CLOSED, &r));
     EXPECT_TRUE(r.data.empty());
     EXPECT_EQ(r.context.messageId, 0u);
@@ -339,7 +261,7 @@ TEST_F(MsgSocketTest, HostileFramesEndTheSessionWithConnectionError) {
             ASSERT_TRUE(m_server.WaitLine("request id=201400"));
         }
         ASSERT_EQ(m_server.Command(c.command), "ok hostile");
-        Received r;
+        NotifyRecord r;
         ASSERT_TRUE(m_notify.WaitFor(NTF_CONNECTION_ERROR, &r));
         EXPECT_EQ(r.context.connectionId, m_socket.GetConnectionId());
         if (std::string(c.command) == "hostile reset") {
@@ -420,7 +342,7 @@ TEST_F(PlainMsgSocketTest, StreamOf4001BytesGoesOutAsTwoPackets) {
     // The other way: a last packet of L = 57 carries its one byte into the message.
     std::vector<BYTE> data = Pattern(4001 - kLayerPrefixSize * 2 - 28);
     ASSERT_EQ(m_server.Command("push 211070 size=" + std::to_string(data.size())), "ok push");
-    Received r;
+    NotifyRecord r;
     ASSERT_TRUE(m_notify.WaitFor(211070, &r));
     EXPECT_EQ(r.data, data);
 }

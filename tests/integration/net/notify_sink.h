@@ -1,5 +1,5 @@
-// A platform thread with a message queue that collects the ids of the WM_SOCKET_MESSAGE records a
-// connection posts to it, freeing each record as the program's receiver does.
+// A platform thread with a message queue that keeps the WM_SOCKET_MESSAGE records a connection posts
+// to it, freeing each record as the program's receiver does.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +11,14 @@
 #include "net/msg_socket.h"
 #include "platform/user/kernel.h"
 #include "platform/user/user.h"
+
+// What one record brought, and the thread that received it.
+struct NotifyRecord {
+    DWORD id;
+    std::vector<BYTE> data;
+    MSG_CONTEXT context;
+    DWORD thread;
+};
 
 class NotifySink {
 public:
@@ -27,19 +35,27 @@ public:
     }
     DWORD Id() const { return m_id; }
 
-    // Waits for a record with `id` and its data length.
-    bool WaitFor(DWORD id, DWORD* length = nullptr, int ms = 5000) {
+    // Waits for the first record with `id` not taken yet.
+    bool WaitFor(DWORD id, NotifyRecord* out = nullptr, int ms = 5000) {
         std::unique_lock<std::mutex> lock(m_lock);
         bool found = false;
         m_cv.wait_for(lock, std::chrono::milliseconds(ms), [&] {
-            for (const auto& r : m_records)
-                if (r.first == id) {
-                    if (length) *length = r.second;
-                    found = true;
-                }
+            for (size_t i = 0; i < m_records.size() && !found; ++i) {
+                if (m_records[i].id != id || m_taken[i]) continue;
+                m_taken[i] = true;
+                if (out) *out = m_records[i];
+                found = true;
+            }
             return found;
         });
         return found;
+    }
+    // The ids of every record so far, in order.
+    std::vector<DWORD> Ids() {
+        std::lock_guard<std::mutex> guard(m_lock);
+        std::vector<DWORD> ids;
+        for (auto& r : m_records) ids.push_back(r.id);
+        return ids;
     }
 
 private:
@@ -50,11 +66,16 @@ private:
         SetEvent(self->m_ready);
         while (GetMessage(&msg, nullptr, 0, 0) > 0) {
             if (msg.message != WM_SOCKET_MESSAGE) continue;
+            auto* context = reinterpret_cast<MSG_CONTEXT*>(msg.wParam);
             auto* record = reinterpret_cast<MSG_RECORD*>(msg.lParam);
-            std::pair<DWORD, DWORD> seen{record->header.messageId, record->dataLength};
+            NotifyRecord r{record->header.messageId,
+                           record->data ? std::vector<BYTE>(record->data, record->data + record->dataLength)
+                                        : std::vector<BYTE>(),
+                           *context, GetCurrentThreadId()};
             FreeSocketMessage(msg.message, msg.wParam, msg.lParam);
             std::lock_guard<std::mutex> guard(self->m_lock);
-            self->m_records.push_back(seen);
+            self->m_records.push_back(r);
+            self->m_taken.push_back(false);
             self->m_cv.notify_all();
         }
         return 0;
@@ -65,5 +86,6 @@ private:
     DWORD m_id = 0;
     std::mutex m_lock;
     std::condition_variable m_cv;
-    std::vector<std::pair<DWORD, DWORD>> m_records;
+    std::vector<NotifyRecord> m_records;
+    std::vector<bool> m_taken;
 };
