@@ -10,26 +10,12 @@
 #include "platform/base/clock.h"
 #include "platform/user/kernel.h"
 #include "platform/user/winsock.h"
+#include "tests/platform/user/socket_test_support.h"
 #include "tests/platform/user/user_test_support.h"
 
 namespace {
 
 constexpr UINT WM_TEST_EVENT = WM_USER + 77;
-
-sockaddr_in Loopback(int port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
-}
-
-int PortOf(int fd) {
-    sockaddr_in address{};
-    socklen_t size = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    return ntohs(address.sin_port);
-}
 
 // A port that nothing listens on: bound, never listening, kept open so nobody else takes it.
 struct ClosedPort {

@@ -8,19 +8,12 @@
 #include <thread>
 #include <vector>
 
+#include "tests/platform/user/socket_test_support.h"
 #include "tests/platform/user/user_test_support.h"
 
 namespace {
 
 constexpr UINT WM_TEST_SOCKET = WM_USER + 50;
-
-sockaddr_in Loopback(int port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
-}
 
 // A listening loopback socket on a free port.
 int Listen(int backlog, int* port) {
@@ -28,9 +21,7 @@ int Listen(int backlog, int* port) {
     sockaddr_in address = Loopback(0);
     EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     EXPECT_EQ(listen(fd, backlog), 0);
-    socklen_t size = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    *port = ntohs(address.sin_port);
+    *port = PortOf(fd);
     return fd;
 }
 
