@@ -21,15 +21,10 @@ using namespace proxy_test;
 class EchoPeer {
 public:
     EchoPeer() {
-        m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        EXPECT_EQ(bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        EXPECT_EQ(listen(m_listener, 16), 0);
-        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size);
-        m_port = ntohs(address.sin_port);
+        int port = 0;
+        m_listener = ListenOnLoopback(16, &port);
+        EXPECT_GE(m_listener, 0) << "the echo peer cannot listen";
+        m_port = static_cast<UINT>(port);
         m_thread = std::thread([this] {
             while (!m_stop) {
                 pollfd p{m_listener, POLLIN, 0};
@@ -70,13 +65,9 @@ struct DeadPort {
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     UINT port = 0;
     DeadPort() {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
+        sockaddr_in address = LoopbackAddress();
         bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-        port = ntohs(address.sin_port);
+        port = static_cast<UINT>(BoundPort(fd));
     }
     ~DeadPort() { close(fd); }
 };
