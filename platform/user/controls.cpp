@@ -541,6 +541,31 @@ void FitIcon(HWND hwnd, HICON icon) {
         SetWindowPos(hwnd, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The statics that are only a rectangle, a frame (in a system colour) or an etched edge.
+enum class PlainKind { Fill, Frame, Etched };
+struct PlainShape {
+    DWORD type;
+    PlainKind kind;
+    int value;  // the system colour, or the etched edge's sides
+};
+constexpr PlainShape kPlainShapes[] = {
+    {SS_BLACKRECT, PlainKind::Fill, COLOR_WINDOWFRAME},   {SS_GRAYRECT, PlainKind::Fill, COLOR_BTNSHADOW},
+    {SS_WHITERECT, PlainKind::Fill, COLOR_WINDOW},        {SS_BLACKFRAME, PlainKind::Frame, COLOR_WINDOWFRAME},
+    {SS_GRAYFRAME, PlainKind::Frame, COLOR_BTNSHADOW},    {SS_WHITEFRAME, PlainKind::Frame, COLOR_WINDOW},
+    {SS_ETCHEDHORZ, PlainKind::Etched, BF_TOP},           {SS_ETCHEDVERT, PlainKind::Etched, BF_LEFT},
+    {SS_ETCHEDFRAME, PlainKind::Etched, BF_RECT},
+};
+
+// Where an icon or bitmap of `cx` by `cy` goes: the top left corner, or centred with SS_CENTERIMAGE.
+POINT ImageOrigin(const RECT& client, DWORD style, int cx, int cy) {
+    POINT at{client.left, client.top};
+    if (style & SS_CENTERIMAGE) {
+        at.x += (client.right - client.left - cx) / 2;
+        at.y += (client.bottom - client.top - cy) / 2;
+    }
+    return at;
+}
+
 void DrawStatic(HWND hwnd, StaticState& state, HDC dc) {
     DWORD style = StyleOf(hwnd);
     DWORD type = style & SS_TYPEMASK;
@@ -552,36 +577,15 @@ void DrawStatic(HWND hwnd, StaticState& state, HDC dc) {
         SendMessage(GetParent(hwnd), WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
         return;
     }
-    switch (type) {
-    case SS_BLACKRECT:
-        FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOWFRAME));
+    for (const PlainShape& shape : kPlainShapes) {
+        if (shape.type != type) continue;
+        if (shape.kind == PlainKind::Etched)
+            DrawEdge(dc, &client, EDGE_ETCHED, static_cast<UINT>(shape.value));
+        else if (shape.kind == PlainKind::Frame)
+            FrameRect(dc, &client, GetSysColorBrush(shape.value));
+        else
+            FillRect(dc, &client, GetSysColorBrush(shape.value));
         return;
-    case SS_GRAYRECT:
-        FillRect(dc, &client, GetSysColorBrush(COLOR_BTNSHADOW));
-        return;
-    case SS_WHITERECT:
-        FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
-        return;
-    case SS_BLACKFRAME:
-        FrameRect(dc, &client, GetSysColorBrush(COLOR_WINDOWFRAME));
-        return;
-    case SS_GRAYFRAME:
-        FrameRect(dc, &client, GetSysColorBrush(COLOR_BTNSHADOW));
-        return;
-    case SS_WHITEFRAME:
-        FrameRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
-        return;
-    case SS_ETCHEDHORZ:
-        DrawEdge(dc, &client, EDGE_ETCHED, BF_TOP);
-        return;
-    case SS_ETCHEDVERT:
-        DrawEdge(dc, &client, EDGE_ETCHED, BF_LEFT);
-        return;
-    case SS_ETCHEDFRAME:
-        DrawEdge(dc, &client, EDGE_ETCHED, BF_RECT);
-        return;
-    default:
-        break;
     }
     HBRUSH brush = platform_detail::ControlColor(hwnd, WM_CTLCOLORSTATIC, dc);
     FillRect(dc, &client, brush);
@@ -590,25 +594,17 @@ void DrawStatic(HWND hwnd, StaticState& state, HDC dc) {
         if (!state.icon) return;
         SIZE size{};
         GetIconSize(state.icon, &size);
-        int x = client.left, y = client.top;
-        if (style & SS_CENTERIMAGE) {
-            x += (client.right - client.left - size.cx) / 2;
-            y += (client.bottom - client.top - size.cy) / 2;
-        }
-        DrawIcon(dc, x, y, state.icon);
+        POINT at = ImageOrigin(client, style, size.cx, size.cy);
+        DrawIcon(dc, at.x, at.y, state.icon);
         return;
     }
     if (type == SS_BITMAP) {
         BITMAP bm{};
         if (!state.bitmap || !GetObject(state.bitmap, sizeof bm, &bm)) return;
-        int x = client.left, y = client.top;
-        if (style & SS_CENTERIMAGE) {
-            x += (client.right - client.left - bm.bmWidth) / 2;
-            y += (client.bottom - client.top - bm.bmHeight) / 2;
-        }
+        POINT at = ImageOrigin(client, style, bm.bmWidth, bm.bmHeight);
         HDC memory = CreateCompatibleDC(dc);
         HGDIOBJ old = SelectObject(memory, state.bitmap);
-        BitBlt(dc, x, y, bm.bmWidth, bm.bmHeight, memory, 0, 0, SRCCOPY);
+        BitBlt(dc, at.x, at.y, bm.bmWidth, bm.bmHeight, memory, 0, 0, SRCCOPY);
         SelectObject(memory, old);
         DeleteDC(memory);
         return;

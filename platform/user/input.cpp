@@ -38,11 +38,16 @@ Window* W(HWND hwnd) {
     return FindWindowLocked(hwnd).get();
 }
 
-Window* TopOfLocked(Window* w) {
-    while (w && w->parent) {
-        Window* up = W(w->parent);
-        if (!up) break;
-        w = up;
+// The window when it exists and belongs to the calling thread (`q`); else null, the reason in the last error.
+Window* OwnWindowLocked(HWND hwnd, const std::shared_ptr<ThreadQueue>& q) {
+    Window* w = W(hwnd);
+    if (!w) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    if (w->queue != q) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
     }
     return w;
 }
@@ -548,15 +553,8 @@ HWND SetFocus(HWND hwnd) {
     {
         std::lock_guard<std::mutex> guard(U().lock);
         if (hwnd) {
-            Window* w = W(hwnd);
-            if (!w) {
-                SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-                return nullptr;
-            }
-            if (w->queue != q) {
-                SetLastError(ERROR_ACCESS_DENIED);
-                return nullptr;
-            }
+            Window* w = OwnWindowLocked(hwnd, q);
+            if (!w) return nullptr;
             top = TopOfLocked(w)->handle;
             if (q->focus == hwnd) return hwnd;
             if (q->active == top) top = nullptr;
@@ -591,15 +589,8 @@ HWND SetActiveWindow(HWND hwnd) {
     {
         std::lock_guard<std::mutex> guard(U().lock);
         if (hwnd) {
-            Window* w = W(hwnd);
-            if (!w) {
-                SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-                return nullptr;
-            }
-            if (w->queue != q) {
-                SetLastError(ERROR_ACCESS_DENIED);
-                return nullptr;
-            }
+            Window* w = OwnWindowLocked(hwnd, q);
+            if (!w) return nullptr;
             top = TopOfLocked(w)->handle;
         }
         old = q->active;

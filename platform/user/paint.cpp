@@ -75,15 +75,6 @@ Window* W(HWND hwnd) {
     return FindWindowLocked(hwnd).get();
 }
 
-Window* TopOfLocked(Window* w) {
-    while (w && w->parent) {
-        Window* up = W(w->parent);
-        if (!up) break;
-        w = up;
-    }
-    return w;
-}
-
 bool VisibleLocked(const Window* w) {
     for (; w; w = w->parent ? W(w->parent) : nullptr)
         if (!(w->style & WS_VISIBLE)) return false;

@@ -77,6 +77,15 @@ std::shared_ptr<Window> FindWindowLocked(HWND hwnd) {
     return it == U().windows.end() ? nullptr : it->second;
 }
 
+Window* TopOfLocked(Window* w) {
+    while (w && w->parent) {
+        Window* up = FindWindowLocked(w->parent).get();
+        if (!up) break;
+        w = up;
+    }
+    return w;
+}
+
 std::shared_ptr<WindowClass> FindClassLocked(LPCSTR name) {
     if (!name) return nullptr;
     if (IS_INTRESOURCE(name)) {

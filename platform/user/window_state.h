@@ -206,6 +206,8 @@ User& U();
 
 // Under the lock.
 std::shared_ptr<Window> FindWindowLocked(HWND hwnd);
+// The top-level window `w` belongs to (the last one reachable upwards).
+Window* TopOfLocked(Window* w);
 std::shared_ptr<WindowClass> FindClassLocked(LPCSTR name);
 bool IsDescendantLocked(HWND hwnd, HWND ancestor);
 // The calling thread's queue, made on first use.
