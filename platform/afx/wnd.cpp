@@ -723,36 +723,11 @@ int CWnd::GetDlgItemText(int id, CString& text) const {
 }
 
 void CWnd::SetDlgItemInt(int id, UINT value, BOOL isSigned) {
-    char text[16];
-    if (isSigned)
-        std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
-    else
-        std::snprintf(text, sizeof text, "%u", value);
-    SetDlgItemText(id, text);
+    ::SetDlgItemInt(m_hWnd, id, value, isSigned);
 }
 
 UINT CWnd::GetDlgItemInt(int id, BOOL* translated, BOOL isSigned) const {
-    if (translated) *translated = FALSE;
-    char text[32];
-    if (GetDlgItemText(id, text, sizeof text) <= 0) return 0;
-    const char* p = text;
-    while (*p == ' ' || *p == '\t') ++p;
-    bool negative = false;
-    if (isSigned && *p == '-') {
-        negative = true;
-        ++p;
-    }
-    if (*p < '0' || *p > '9') return 0;
-    unsigned long long value = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) {
-        value = value * 10 + static_cast<unsigned>(*p - '0');
-        if (value > 0xFFFFFFFFull) return 0;
-    }
-    while (*p == ' ' || *p == '\t') ++p;
-    if (*p != '\0') return 0;
-    if (isSigned && value > (negative ? 0x80000000ull : 0x7FFFFFFFull)) return 0;
-    if (translated) *translated = TRUE;
-    return negative ? static_cast<UINT>(0 - value) : static_cast<UINT>(value);
+    return ::GetDlgItemInt(m_hWnd, id, translated, isSigned);
 }
 
 void CWnd::SetFont(CFont* font, BOOL redraw) {
