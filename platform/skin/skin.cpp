@@ -123,8 +123,11 @@ HBITMAP LoadPicture(const std::string& nativePath) {
     return image.MakeBitmap(nullptr);
 }
 
-bool LiveIn(const std::set<HWND>& windows, HWND window) {
-    return window && windows.count(window) && IsWindow(window);
+// Whether `window` is a live one in the library's set `windows`, taking the lock.
+bool LiveIn(std::set<HWND> Library::*windows, HWND window) {
+    Library& lib = Lib();
+    std::lock_guard<std::mutex> lock(lib.mutex);
+    return window && (lib.*windows).count(window) && IsWindow(window);
 }
 
 void ForgetDeadWindows(Library& lib) {
@@ -288,25 +291,17 @@ SkinState GetSkinState() {
 }
 
 bool SkinIsFrameSkinned(HWND window) {
-    Library& lib = Lib();
-    std::lock_guard<std::mutex> lock(lib.mutex);
-    return LiveIn(lib.frames, window);
+    return LiveIn(&Library::frames, window);
 }
 
 bool SkinIsControlLeft(HWND control) {
-    Library& lib = Lib();
-    std::lock_guard<std::mutex> lock(lib.mutex);
-    return LiveIn(lib.leftControls, control);
+    return LiveIn(&Library::leftControls, control);
 }
 
 bool SkinHasBackground(HWND window) {
-    Library& lib = Lib();
-    std::lock_guard<std::mutex> lock(lib.mutex);
-    return LiveIn(lib.backgrounds, window);
+    return LiveIn(&Library::backgrounds, window);
 }
 
 bool SkinErasesDialog(HWND dialog) {
-    Library& lib = Lib();
-    std::lock_guard<std::mutex> lock(lib.mutex);
-    return LiveIn(lib.erasedDialogs, dialog);
+    return LiveIn(&Library::erasedDialogs, dialog);
 }
