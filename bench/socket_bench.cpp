@@ -2,6 +2,10 @@
 // loopback, beside a raw TCP echo of the same bytes by a process of its own, in the same run. Goal: a
 // request's round trip at most twice the raw echo's time. The ratios of the mean times are printed at
 // the end.
+//
+// The goal is for requests as the game sends them: tens to a few hundred bytes (the 64 and 244 rows).
+// The 4000 and 100000 rows are for information: there the cipher, the checksums and the copies of
+// fragment reassembly on both ends outweigh the trip itself, which the raw echo does not pay for.
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>

@@ -239,10 +239,14 @@ void CServerPeer::Session::HandleMessage(const PACKET_HEADER& first, CByteBuffer
     }
     std::vector<BYTE> data(bytes + 28, bytes + 28 + length);
     m_lastRequestMessage = first.messageId;
-    m_server.EmitF("request id=%u msg=%u wants=%u len=%u crc=%08x", appId, first.messageId, first.wantsReply,
-                   length, length ? Crc().Compute(data.data(), static_cast<int>(length)) : 0);
-    std::string described = DescribeRequest(appId, data);
-    if (!described.empty()) m_server.Emit(described);
+    // A quiet server (measurements) spends nothing on lines nobody reads.
+    if (m_server.m_sink) {
+        DWORD crc = length ? Crc().Compute(data.data(), static_cast<int>(length)) : 0;
+        m_server.EmitF("request id=%u msg=%u wants=%u len=%u crc=%08x", appId, first.messageId,
+                       first.wantsReply, length, crc);
+        std::string described = DescribeRequest(appId, data);
+        if (!described.empty()) m_server.Emit(described);
+    }
     if (!first.wantsReply) return;
     Rule rule;
     if (!m_server.FindRule(appId, &rule)) {
