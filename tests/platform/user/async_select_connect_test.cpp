@@ -65,13 +65,7 @@ protected:
     }
     // Pumps for a short while: for checks that nothing more comes.
     std::vector<Event> Settle(int ms = 30) {
-        MSG msg;
-        WaitUntil(
-            [&] {
-                while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
-                return false;
-            },
-            ms);
+        DispatchFor(ms);
         return m_events;
     }
 

@@ -24,6 +24,17 @@ inline bool WaitUntil(const std::function<bool()>& condition, int ms = 5000) {
     return condition();
 }
 
+// Dispatches the calling thread's messages for `ms` of real time.
+inline void DispatchFor(int ms) {
+    MSG msg;
+    WaitUntil(
+        [&] {
+            while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+            return false;
+        },
+        ms);
+}
+
 // Runs `body` on a new platform thread; Join waits (bounded) for it to end.
 class TestThread {
 public:

@@ -60,13 +60,7 @@ protected:
     // Pumps for `ms` of real time and returns the events that arrived.
     std::vector<Event> Pump(int ms) {
         m_events.clear();
-        MSG msg;
-        WaitUntil(
-            [&] {
-                while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
-                return false;
-            },
-            ms);
+        DispatchFor(ms);
         return m_events;
     }
     // Pumps until an event comes (bounded) and returns it.
