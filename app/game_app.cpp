@@ -96,6 +96,7 @@ CGameApp::CGameApp(const char* shortName, int defaultPort, int majorVersion, int
       m_defaultPort(defaultPort),
       m_shortName(shortName) {
     m_smallScreen = GetSystemMetrics(SM_CYSCREEN) <= 600 ? 1 : 0;
+    CreatePortraitLists();
 }
 
 CGameApp::~CGameApp() {
@@ -383,9 +384,11 @@ BOOL CGameApp::ApplyTableSnapshot(const BYTE* data, size_t length) {
     const BYTE* round = nullptr;
     size_t roundLength = 0;
     if (!m_roster.ApplyTableSnapshot(data, length, &round, &roundLength)) return FALSE;
+    LoadChairPortraits();
     if (roundLength > 0) {
         m_rejoined = IsOnlooker() ? 0 : 1;
-        if (BYTE* block = GetRoundStateBlock()) memcpy(block, round, roundLength);
+        // The block is one snapshot long; a longer reply must not run past it.
+        if (BYTE* block = GetRoundStateBlock()) memcpy(block, round, std::min(roundLength, kRoundStateBlockBytes));
     }
     return TRUE;
 }

@@ -4,12 +4,14 @@
 // shut-down, and small services for the panes (paths, countdown boxes, the browser, status texts).
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "app/lobby_command_line.h"
 #include "app/lobby_records.h"
 #include "app/session_roster.h"
 #include "net/game_connection.h"
+#include "platform/afx/imagelist.h"
 #include "platform/afx/thread.h"
 #include "platform/base/cstring.h"
 
@@ -150,6 +152,14 @@ public:
     // showing it, and without a display it is written to the standard error and answered No (or OK).
     int AskUser(const char* text, UINT type);
 
+    // ---- Portraits: the 32x32 and 16x16 lists, filled in step, and the number's index in both
+    void LoadPortrait(int portraitNo);
+    void LoadChairPortraits();
+    int GetPortraitIndex(int portraitNo) const;  // -1 when not loaded
+    CString GetPortraitDir() const;
+    CImageList& GetPortraitList() { return m_portraits; }
+    CImageList& GetSmallPortraitList() { return m_smallPortraits; }
+
     CString GetExeDir() const;
     CString GetTempDir() const;
     CString GetGameName() const { return m_shortName; }
@@ -170,6 +180,8 @@ protected:
     virtual void UnloadCurrentSkin() {}
 
 private:
+    void CreatePortraitLists();
+
     // In this order, as the framework declares them.
     int m_smallScreen = 0;
     int m_relaunch = 0;
@@ -185,6 +197,9 @@ private:
     // names and the room list.
     CSessionRoster m_roster;
     char m_noticeUrl[256] = {};
+    CImageList m_portraits;
+    CImageList m_smallPortraits;
+    std::map<int, int> m_portraitIndex;
 };
 
 CGameApp* GetGameApp();

@@ -149,6 +149,7 @@ void CGameFrameWnd::ForwardUserDetails(const USER_RECORD& record) {
 LRESULT CGameFrameWnd::OnLobbyDataAccepted(WPARAM, LPARAM) {
     CGameApp* app = GetGameApp();
     if (!app) return 0;
+    app->LoadChairPortraits();
     // Entering the game is the frame's own work; the test switches check a signed address and the
     // restart on top of it.
     const char* sign = getenv("MAVO_TEST_SIGN");

@@ -96,6 +96,23 @@ TEST(Manifest, StockIconsAreOpaqueInsideAndClearAtTheCorners) {
     }
 }
 
+TEST(Manifest, TheProgramIconIsOpaqueInsideAndClearAtTheCorners) {
+    // The default portrait and the program's own icon.
+    HRSRC resource = FindResource(nullptr, MAKEINTRESOURCE(151), "PNG");
+    ASSERT_NE(resource, nullptr);
+    CxImage icon;
+    ASSERT_TRUE(icon.LoadResource(resource, CXIMAGE_FORMAT_PNG, nullptr));
+    EXPECT_EQ(icon.GetWidth(), 32u);
+    EXPECT_EQ(icon.GetHeight(), 32u);
+    Canvas white(32, 32, RGB(255, 255, 255)), black(32, 32, RGB(0, 0, 0));
+    icon.Draw(white.Dc());
+    icon.Draw(black.Dc());
+    EXPECT_EQ(white.At(0, 0), RGB(255, 255, 255));
+    EXPECT_EQ(black.At(31, 31), RGB(0, 0, 0));
+    EXPECT_EQ(white.At(16, 16), black.At(16, 16));
+    EXPECT_GT(32 * 32 - white.Count(RGB(255, 255, 255)), 300);
+}
+
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
