@@ -37,6 +37,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/loopback.h"
+
 extern char** environ;
 
 namespace proxy_test {
@@ -52,28 +54,12 @@ inline void PauseMs(int ms) {
     nanosleep(&pause, nullptr);
 }
 
-inline sockaddr_in LoopbackAddress(int port = 0) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
-}
-
-// The local port a socket is bound to (0 when it cannot tell).
-inline int BoundPort(int fd) {
-    sockaddr_in address{};
-    socklen_t size = sizeof address;
-    if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) return 0;
-    return ntohs(address.sin_port);
-}
-
 // A socket listening on a free loopback port, its port in `port`; -1 when it cannot listen.
 inline int ListenOnLoopback(int backlog, int* port) {
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = LoopbackAddress();
+    sockaddr_in address = Loopback();
     if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, backlog) != 0 ||
-        (*port = BoundPort(fd)) == 0) {
+        (*port = PortOf(fd)) == 0) {
         if (fd >= 0) close(fd);
         return -1;
     }
@@ -83,15 +69,15 @@ inline int ListenOnLoopback(int backlog, int* port) {
 // A loopback port that was free a moment ago.
 inline int FreePort() {
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = LoopbackAddress();
-    int port = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 ? BoundPort(fd) : 0;
+    sockaddr_in address = Loopback();
+    int port = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 ? PortOf(fd) : 0;
     close(fd);
     return port;
 }
 
 inline bool CanConnect(int port) {
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = LoopbackAddress(port);
+    sockaddr_in address = Loopback(port);
     bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     close(fd);
     return ok;

@@ -65,9 +65,9 @@ struct DeadPort {
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     UINT port = 0;
     DeadPort() {
-        sockaddr_in address = LoopbackAddress();
+        sockaddr_in address = Loopback();
         bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        port = static_cast<UINT>(BoundPort(fd));
+        port = static_cast<UINT>(PortOf(fd));
     }
     ~DeadPort() { close(fd); }
 };

@@ -10,8 +10,8 @@
 #include "platform/base/clock.h"
 #include "platform/user/kernel.h"
 #include "platform/user/winsock.h"
-#include "tests/platform/user/socket_test_support.h"
 #include "tests/platform/user/user_test_support.h"
+#include "tests/support/loopback.h"
 
 namespace {
 

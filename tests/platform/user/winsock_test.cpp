@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/platform/user/socket_test_support.h"
 #include "tests/platform/user/user_test_support.h"
+#include "tests/support/loopback.h"
 
 namespace {
 

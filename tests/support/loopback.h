@@ -1,4 +1,4 @@
-// Loopback addresses for the socket tests.
+// Loopback addresses and bound ports for tests that use sockets.
 #pragma once
 
 #include <arpa/inet.h>
@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-inline sockaddr_in Loopback(int port) {
+inline sockaddr_in Loopback(int port = 0) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
@@ -15,7 +15,7 @@ inline sockaddr_in Loopback(int port) {
     return address;
 }
 
-// The local port a socket is bound to.
+// The local port a socket is bound to (0 when it has none).
 inline int PortOf(int fd) {
     sockaddr_in address{};
     socklen_t size = sizeof address;
