@@ -26,6 +26,10 @@ HBITMAP LoadPortraitBitmap(const char* fileName) {
     }
     if (info.bmWidth == kPortraitSide) return file;
     HBITMAP cut = CreateBitmap(kPortraitSide, kPortraitSide, 1, 32, nullptr);
+    if (!cut) {
+        DeleteObject(file);
+        return nullptr;
+    }
     HDC from = CreateCompatibleDC(nullptr);
     HDC to = CreateCompatibleDC(nullptr);
     HGDIOBJ oldFrom = SelectObject(from, file);

@@ -50,11 +50,13 @@ void DropStrips(_IMAGELIST& list) {
     list.stripMask = nullptr;
 }
 
-// Makes room for one more image, growing by the list's step when full.
+// Makes room for `more` images, growing by the list's step when full.
 void Reserve(_IMAGELIST& list, int more) {
-    while (list.count + more > list.capacity) list.capacity += list.grow;
-    list.colour.reserve(static_cast<size_t>(list.capacity) * ImageSize(list));
-    list.mask.reserve(static_cast<size_t>(list.capacity) * ImageSize(list));
+    if (list.count + more > list.capacity)
+        list.capacity += (list.count + more - list.capacity + list.grow - 1) / list.grow * list.grow;
+    size_t wanted = static_cast<size_t>(list.count + more) * ImageSize(list);
+    list.colour.reserve(wanted);
+    list.mask.reserve(wanted);
 }
 
 struct BitmapPixels {
@@ -157,7 +159,8 @@ HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int grow) {
     list->cy = cy;
     list->flags = flags;
     list->grow = std::max(grow, 1);
-    list->capacity = std::max(initial, 0);
+    // The room is only a count; memory follows the images actually added.
+    list->capacity = std::clamp(initial, 0, 4096);
     Reserve(*list, 0);
     std::lock_guard<std::mutex> guard(ListsLock());
     Lists().insert(list);
@@ -370,6 +373,10 @@ HANDLE LoadImage(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UIN
         (static_cast<DWORD>(cx) == picture.GetWidth() && static_cast<DWORD>(cy) == picture.GetHeight()))
         return bitmap;
     HBITMAP sized = CreateBitmap(cx, cy, 1, 32, nullptr);
+    if (!sized) {
+        DeleteObject(bitmap);
+        return nullptr;
+    }
     HDC from = CreateCompatibleDC(nullptr);
     HDC to = CreateCompatibleDC(nullptr);
     HGDIOBJ oldFrom = SelectObject(from, bitmap);

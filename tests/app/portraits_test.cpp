@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,23 @@ TEST_F(PortraitTest, ChairPortraitsAreLoadedForOccupiedChairsOnly) {
     EXPECT_EQ(app.GetPortraitIndex(7), 1);
     EXPECT_EQ(app.GetPortraitList().GetImageCount(), 2);
     ExpectDefaultIcon(app.GetPortraitList(), 0);
+}
+
+TEST_F(PortraitTest, EnteringATableLoadsThePlayersPortraits) {
+    CMavoApp app;
+    std::vector<BYTE> data(60 + 2 * sizeof(PLAYER_ENTRY), 0);
+    data[8] = 2;
+    PLAYER_ENTRY entries[2]{};
+    entries[0].userId = 501;
+    entries[0].portrait = 7;
+    entries[1].userId = 502;
+    entries[1].chair = 1;
+    entries[1].portrait = 33;
+    memcpy(&data[60], entries, sizeof entries);
+    ASSERT_TRUE(app.ApplyTableSnapshot(data.data(), data.size()));
+    EXPECT_EQ(app.GetPortraitIndex(7), 0);
+    EXPECT_EQ(app.GetPortraitIndex(33), 1);
+    EXPECT_EQ(app.GetSmallPortraitList().GetImageCount(), 2);
 }
 
 TEST_F(ConfigHomeTest, WithoutALobbyFolderEveryPortraitIsTheDefault) {

@@ -256,6 +256,20 @@ TEST(LoadImage, BitmapFromFile) {
     DeleteDC(dc);
     DeleteObject(bitmap);
 
+    // Stretched when a size is asked for.
+    HBITMAP sized = static_cast<HBITMAP>(LoadImage(nullptr, path.c_str(), IMAGE_BITMAP, 10, 6, LR_LOADFROMFILE));
+    ASSERT_NE(sized, nullptr);
+    ASSERT_EQ(GetObject(sized, sizeof info, &info), static_cast<int>(sizeof info));
+    EXPECT_EQ(info.bmWidth, 10);
+    EXPECT_EQ(info.bmHeight, 6);
+    dc = CreateCompatibleDC(nullptr);
+    old = SelectObject(dc, sized);
+    EXPECT_EQ(Pixel(GetPixel(dc, 9, 1)), kGreen);
+    EXPECT_EQ(Pixel(GetPixel(dc, 0, 5)), kRed);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(sized);
+
     std::string broken = WriteTemp("b.bmp", BmpBytes(5, 3, kRed, kGreen).substr(0, 40));
     EXPECT_EQ(LoadImage(nullptr, broken.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);
     EXPECT_EQ(LoadImage(nullptr, "/nonexistent/c.bmp", IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);
