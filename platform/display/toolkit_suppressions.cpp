@@ -1,5 +1,8 @@
-// The toolkit and the libraries under it keep per-process state (types, caches, the display
-// connection, fontconfig's configuration) that is never freed by design.
+// Only in sanitizer builds. The font stack and the toolkit are not built with the sanitizers, so only
+// their library names are there to match.
+//
+// LeakSanitizer: they keep per-process state (fontconfig's configuration, types, caches, the display
+// connection) that is never freed by design.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n"
            "leak:libglib-2.0.so\n"
@@ -16,10 +19,9 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libdbus-1.so\n";
 }
 
-// ThreadSanitizer cannot see the locking inside these uninstrumented libraries (pango's font
-// matching thread hands its results over through GLib's futex locks), so races it reports from their
-// calls into the C library are left out. Only those calls show library frames (uninstrumented code
-// leaves no frames of its own under ours), so races in our own code stay checked.
+// ThreadSanitizer cannot see the locking inside them (pango's font thread hands its results over
+// through GLib's futex locks; GLib's slice allocator reuses blocks across threads), so races reported
+// from their calls into the C library are left out. Races in our own code stay checked.
 extern "C" const char* __tsan_default_suppressions() {
     return "race:libglib-2.0.so\n"
            "race:libgobject-2.0.so\n"
