@@ -229,21 +229,26 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
     DWORD result = ready();
     if (result != WAIT_TIMEOUT || milliseconds == 0) return result;
 
-    uint64_t seen = g_signals.load(std::memory_order_relaxed);
-    lock.unlock();
-    bool changed = false;
-    timespec start, now;
-    clock_gettime(CLOCK_MONOTONIC, &start);
-    do {
-        for (int i = 0; i < 64 && !changed; ++i) {
-            platform_detail::CpuRelax();
-            changed = g_signals.load(std::memory_order_acquire) != seen;
-        }
-        clock_gettime(CLOCK_MONOTONIC, &now);
-    } while (!changed && (now.tv_sec - start.tv_sec) * 1000000000 + (now.tv_nsec - start.tv_nsec) < kSpinNs);
-    lock.lock();
-    result = ready();
-    if (result != WAIT_TIMEOUT) return result;
+    // Only on the real clock: under a hand-driven clock nothing comes by itself, and a test's waits
+    // must not cost real time.
+    if (!dynamic_cast<ManualClock*>(&CurrentClock())) {
+        uint64_t seen = g_signals.load(std::memory_order_relaxed);
+        lock.unlock();
+        bool changed = false;
+        timespec start, now;
+        clock_gettime(CLOCK_MONOTONIC, &start);
+        do {
+            for (int i = 0; i < 64 && !changed; ++i) {
+                platform_detail::CpuRelax();
+                changed = g_signals.load(std::memory_order_acquire) != seen;
+            }
+            clock_gettime(CLOCK_MONOTONIC, &now);
+        } while (!changed &&
+                 (now.tv_sec - start.tv_sec) * 1000000000 + (now.tv_nsec - start.tv_nsec) < kSpinNs);
+        lock.lock();
+        result = ready();
+        if (result != WAIT_TIMEOUT) return result;
+    }
 
     Waiter waiter;
     waiter.waitAll = waitAll != FALSE;
