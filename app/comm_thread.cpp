@@ -133,11 +133,19 @@ int LiveCommThreadCount() {
 }
 
 CGameCommThread::CGameCommThread() {
+    m_started = CreateEvent(nullptr, TRUE, FALSE, nullptr);
     ++g_liveThreads;
 }
 
 CGameCommThread::~CGameCommThread() {
+    if (m_started) CloseHandle(m_started);
     --g_liveThreads;
+}
+
+BOOL CGameCommThread::WaitStarted(DWORD milliseconds) {
+    HANDLE ends[2] = {m_started, m_hThread};
+    if (m_started && m_hThread) WaitForMultipleObjects(2, ends, FALSE, milliseconds);
+    return GetWaitWindow() ? TRUE : FALSE;
 }
 
 void CGameCommThread::Delete() {
@@ -163,6 +171,7 @@ BOOL CGameCommThread::InitInstance() {
     if (!m_waitDlg->CreateHidden(m_hidden)) return FALSE;
     m_waitDialogWindow = m_waitDlg->GetSafeHwnd();
     m_waitWindow = m_hidden->GetSafeHwnd();
+    if (m_started) SetEvent(m_started);
     return TRUE;
 }
 

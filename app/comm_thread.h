@@ -83,6 +83,9 @@ public:
     HWND GetWaitWindow() const { return m_waitWindow.load(); }
     // The wait dialog's handle, for WM_APPLY_SKIN (SendSkinPath); set before GetWaitWindow is.
     HWND GetWaitDialogWindow() const { return m_waitDialogWindow.load(); }
+    // Waits at most `milliseconds` until the thread's windows exist or it has ended without them.
+    // TRUE when they exist.
+    BOOL WaitStarted(DWORD milliseconds);
 
 protected:
     void OnSetTargetWnd(WPARAM wParam, LPARAM lParam);
@@ -98,6 +101,7 @@ private:
     // Read by other threads while the thread starts.
     std::atomic<HWND> m_waitWindow{nullptr};
     std::atomic<HWND> m_waitDialogWindow{nullptr};
+    HANDLE m_started = nullptr;  // manual-reset, set once the windows exist
     // kept, ended or detached; see Delete and Detach.
     std::atomic<int> m_lifetime{0};
 };

@@ -34,6 +34,7 @@ namespace {
 constexpr DWORD kLogFlags = 0xA001D;
 constexpr DWORD kFailurePauseMs = 3000;
 constexpr DWORD kCommThreadStopMs = 1000;
+constexpr DWORD kCommThreadStartMs = 5000;
 
 std::string g_commandLine;
 BOOL g_interactive = TRUE;
@@ -207,6 +208,9 @@ BOOL CGameApp::StartCommThread() {
     thread->m_bAutoDelete = FALSE;
     g_pCommThread = static_cast<CGameCommThread*>(thread);
     thread->ResumeThread();
+    // What follows names the thread's windows at once (a sign request's answer window, a new skin for
+    // the dialog), so they must exist first.
+    g_pCommThread->WaitStarted(kCommThreadStartMs);
     return TRUE;
 }
 

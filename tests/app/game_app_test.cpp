@@ -330,6 +330,54 @@ TEST_F(GameAppTest, TheCommunicationThreadShowsTextsRelaysAndStops) {
     EXPECT_FALSE(app.ShowStatusFor("x", 1));
 }
 
+// A lobby on a thread of its own that answers every sign request with a CD_SIGN_REPLY record sent to
+// the window the request names, as the lobby does.
+LRESULT SignLobbyProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_LOBBY_SIGN_REQUEST) return DefWindowProc(hwnd, message, wParam, lParam);
+    SIGN_REPLY reply{};
+    reply.userId = 777;
+    SetFieldText(reply.text, "feedc0de");
+    reply.reference = static_cast<uint32_t>(lParam);
+    std::vector<BYTE> body = EncodeLobbyRecord(CD_SIGN_REPLY, &reply, sizeof reply);
+    COPYDATASTRUCT data{CD_SIGN_REPLY, static_cast<DWORD>(body.size()), body.data()};
+    SendMessage(reinterpret_cast<HWND>(wParam), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+    return 0;
+}
+
+TEST_F(GameAppTest, ASignAskedRightAfterTheThreadStartsGetsTheLobbysAnswer) {
+    ASSERT_TRUE(InitWindowIpc());
+    std::atomic<DWORD> lobbyHandle{0};
+    std::atomic<DWORD> lobbyThread{0};
+    std::thread lobby([&] {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = SignLobbyProc;
+        wc.lpszClassName = "GameAppTestSignLobby";
+        RegisterClass(&wc);
+        HWND window = CreateWindowEx(0, "GameAppTestSignLobby", "lobby", WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
+                                     nullptr, nullptr, nullptr);
+        lobbyHandle = window ? ExposeWindow(window) : 0;
+        lobbyThread = GetCurrentThreadId();
+        MSG msg;
+        if (window)
+            while (GetMessage(&msg, nullptr, 0, 0) > 0) DispatchMessage(&msg);
+        if (window) DestroyWindow(window);
+    });
+    for (int i = 0; i < 500 && !lobbyThread; ++i) usleep(10000);
+    EXPECT_NE(lobbyHandle.load(), 0u);
+    if (lobbyHandle) {
+        CMavoApp app;
+        std::string commandLine =
+            "\"12|127.0.0.1|3|" + std::to_string(lobbyHandle.load()) + "|5|777|4|2|0|0|t|0|4|64|9\"";
+        EXPECT_TRUE(app.ParseCommandLineText(commandLine.c_str()));
+        EXPECT_TRUE(app.StartCommThread());
+        // No waiting for the thread here: once started, its answer window can be named.
+        EXPECT_STREQ(app.BuildUrl("http://a/b", TRUE).GetString(), "http://a/b?uid=777&sign=feedc0de");
+        app.StopCommThread();
+    }
+    PostThreadMessage(lobbyThread, WM_QUIT, 0, 0);
+    lobby.join();
+}
+
 // ---- The communication thread on its own
 
 // A started thread whose windows exist, so that what is posted to it from now on is handled in order.
