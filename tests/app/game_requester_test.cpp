@@ -19,34 +19,15 @@
 #include "rules/records.h"
 #include "tests/app/config_home.h"
 #include "tests/app/session_test_util.h"
+#include "tests/support/scripted_sender.h"
 
 namespace {
 
 using Bytes = std::vector<BYTE>;
 
-struct Sent {
-    DWORD id = 0;
-    Bytes record;
-    BOOL wait = FALSE;
-};
-
-struct Scripted {
-    BOOL result = TRUE;
-    DWORD code = RC_OK;
-    Bytes data;
-    bool hasData = false;
-};
-
 Scripted Code(DWORD code) {
     Scripted s;
     s.code = code;
-    return s;
-}
-Scripted WithData(DWORD code, Bytes data) {
-    Scripted s;
-    s.code = code;
-    s.data = std::move(data);
-    s.hasData = true;
     return s;
 }
 Bytes Words(const std::vector<int>& words) {
@@ -55,37 +36,7 @@ Bytes Words(const std::vector<int>& words) {
     return b;
 }
 
-// SendRequest captured and answered from a script, as the real one hands replies out.
-class CapturingRequester : public CGameRequester {
-public:
-    BOOL SendRequest(std::string& text, DWORD requestId, DWORD* length, const BYTE* data, DWORD* replyCode,
-                     BYTE** replyData, BOOL wait) override {
-        sent.push_back({requestId, Bytes(data, data + (length ? *length : 0)), wait});
-        if (replyData) *replyData = nullptr;
-        Scripted reply = script.empty() ? Scripted{} : script.front();
-        if (!script.empty()) script.pop_front();
-        if (!reply.result) {
-            text = "请求发送失败。";
-            return FALSE;
-        }
-        if (!wait) {
-            if (replyCode) *replyCode = 0;
-            if (length) *length = 0;
-            return TRUE;
-        }
-        if (replyCode) *replyCode = reply.code;
-        if (length) *length = static_cast<DWORD>(reply.data.size());
-        if (reply.hasData && replyData) {
-            BYTE* block = static_cast<BYTE*>(std::malloc(reply.data.size() + 1));
-            if (!reply.data.empty()) std::memcpy(block, reply.data.data(), reply.data.size());
-            *replyData = block;
-        }
-        GetErrorText(text, reply.code);
-        return TRUE;
-    }
-    std::vector<Sent> sent;
-    std::deque<Scripted> script;
-};
+using CapturingRequester = ScriptedSender<CGameRequester>;
 
 constexpr char kMachineId[] = "fedcba9876543210fedcba987654321";
 
@@ -253,6 +204,7 @@ TEST_F(GameRequesterTest, ShortOrOtherRepliesLeaveTheOutputsAlone) {
     list[0] = 9;
     Scripted failed;
     failed.result = FALSE;
+    failed.text = "请求发送失败。";
     Scripted cases[] = {WithData(RC_OK, Bytes(135, 1)), Scripted{}, Code(RC_FAILED), failed,
                         WithData(RC_PLAY_CORRECTED, Bytes(19, 1))};
     for (const Scripted& reply : cases) {
@@ -321,6 +273,7 @@ TEST_F(GameRequesterTest, WaitedResultsFollowTheReplyCode) {
     EXPECT_EQ(app.offlineChecks, 1);
     Scripted failed;
     failed.result = FALSE;
+    failed.text = "请求发送失败。";
     requester.script = {failed};
     EXPECT_FALSE(requester.SendBury(text, cards));
     EXPECT_EQ(text, "请求发送失败。");

@@ -11,35 +11,15 @@
 
 #include "net/game_connection.h"
 #include "net/util.h"
+#include "tests/support/scripted_sender.h"
 
 namespace {
 
 using Bytes = std::vector<BYTE>;
 
-struct Sent {
-    DWORD id = 0;
-    Bytes record;
-    BOOL wait = FALSE;
-};
-
-struct Scripted {
-    BOOL result = TRUE;
-    DWORD code = RC_OK;
-    Bytes data;
-    bool hasData = false;
-    std::string text;  // what SendRequest would put in the text for this code
-};
-
 Scripted Ok(DWORD code = RC_OK) {
     Scripted s;
     s.code = code;
-    return s;
-}
-Scripted WithData(DWORD code, Bytes data) {
-    Scripted s;
-    s.code = code;
-    s.data = std::move(data);
-    s.hasData = true;
     return s;
 }
 Bytes Words(std::initializer_list<int> words) {
@@ -49,42 +29,9 @@ Bytes Words(std::initializer_list<int> words) {
     return b;
 }
 
-// Captures every request and answers from a script; the reply blocks are malloc'd as the real ones.
-class CapturingConnection : public CGameConnection {
+class CapturingConnection : public ScriptedSender<CGameConnection> {
 public:
-    CapturingConnection() : CGameConnection(nullptr, 0, 0, 0) {}
-    BOOL SendRequest(std::string& text, DWORD requestId, DWORD* length, const BYTE* data, DWORD* replyCode,
-                     BYTE** replyData, BOOL wait) override {
-        Sent s;
-        s.id = requestId;
-        s.record.assign(data, data + (length ? *length : 0));
-        s.wait = wait;
-        sent.push_back(s);
-        if (replyData) *replyData = nullptr;
-        Scripted reply = script.empty() ? Scripted{} : script.front();
-        if (!script.empty()) script.pop_front();
-        if (!reply.result) {
-            text = reply.text;
-            if (replyCode) *replyCode = reply.code;
-            return FALSE;
-        }
-        if (!wait) {
-            if (replyCode) *replyCode = 0;
-            if (length) *length = 0;
-            return TRUE;
-        }
-        if (replyCode) *replyCode = reply.code;
-        if (length) *length = static_cast<DWORD>(reply.data.size());
-        if (reply.hasData && replyData) {
-            BYTE* block = static_cast<BYTE*>(std::malloc(reply.data.size() + 1));
-            if (!reply.data.empty()) std::memcpy(block, reply.data.data(), reply.data.size());
-            *replyData = block;
-        }
-        GetErrorText(text, reply.code);
-        return TRUE;
-    }
-    std::vector<Sent> sent;
-    std::deque<Scripted> script;
+    CapturingConnection() : ScriptedSender(nullptr, 0, 0, 0) {}
 };
 
 constexpr char kMachineId[] = "0123456789abcdef0123456789abcde";
