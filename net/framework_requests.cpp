@@ -420,6 +420,18 @@ BOOL CGameConnection::SendChangeTableAlt(std::string& text) {
 
 namespace {
 
+// The refusals both transfer directions give; nullptr for any other code.
+const char* TransferRefusal(DWORD code) {
+    switch (code) {
+    case RC_GAME_READY:
+        return "已经准备的游戏不能划帐。";
+    case RC_GAME_RUNNING:
+        return "正在玩的游戏不能划帐。";
+    default:
+        return nullptr;
+    }
+}
+
 // The safe-box query record: user id, game id, machine id.
 void FillBankQuery(CConnectionApp* app, BYTE* record) {
     if (!app) return;
@@ -504,17 +516,14 @@ BOOL CGameConnection::SendGameToBank(std::string& text, int* amount, DWORD* repl
             if (amount) *amount = allowed;
         }
         break;
-    case RC_GAME_READY:
-        text = "已经准备的游戏不能划帐。";
-        break;
-    case RC_GAME_RUNNING:
-        text = "正在玩的游戏不能划帐。";
-        break;
     case RC_BELOW_ROOM_MIN:
         if (reply.Word(0, &w0)) text = Format("低于房间最低银子限制【%d两】。", w0);
         break;
     default:
-        GetServiceErrorText(text, code);
+        if (const char* refusal = TransferRefusal(code))
+            text = refusal;
+        else
+            GetServiceErrorText(text, code);
         break;
     }
     return FALSE;
@@ -574,17 +583,14 @@ BOOL CGameConnection::SendBankToGame(std::string& text, int amount, int secondVa
                               remaining);
         }
         break;
-    case RC_GAME_READY:
-        text = "已经准备的游戏不能划帐。";
-        break;
-    case RC_GAME_RUNNING:
-        text = "正在玩的游戏不能划帐。";
-        break;
     case RC_ABOVE_ROOM_MAX:
         if (reply.Word(0, &w0)) text = Format("高于房间最高银子限制【%d两】。", w0);
         break;
     default:
-        GetServiceErrorText(text, code);
+        if (const char* refusal = TransferRefusal(code))
+            text = refusal;
+        else
+            GetServiceErrorText(text, code);
         break;
     }
     return FALSE;
