@@ -1,17 +1,14 @@
 // The game's requests over a real connection to the local game server: a one-card play is 108 bytes on
 // the wire and its reply fills the outputs; a scripted corrected play comes back into the list.
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/game_requester.h"
-#include "net/msg_socket.h"
 #include "net/util.h"
-#include "tests/integration/net/server_process.h"
-#include "tests/platform/base/temp_folder.h"
+#include "tests/integration/net/server_session.h"
 
 namespace {
 
@@ -26,33 +23,7 @@ public:
     int offlineChecks = 0;
 };
 
-class GameRequesterSocketTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        ASSERT_TRUE(RegisterSocketWindowClass());
-        signal(SIGPIPE, SIG_DFL);
-    }
-    GameRequesterSocketTest() {
-        m_requester.SetSettingsFile(m_folder.File("mavo.ini").c_str());
-        m_requester.SetApp(&m_app);
-    }
-    void TearDown() override { m_requester.Disconnect(); }
-    bool Connect() {
-        m_requester.SetPacketKey();
-        BOOL proxyFailed = FALSE;
-        return m_requester.ConnectServer("room", "127.0.0.1", m_server.Port(), &proxyFailed) &&
-               m_server.WaitLine("greeting ok");
-    }
-    std::string Seen(const std::string& prefix) {
-        std::string line;
-        return m_server.WaitLine(prefix, &line) ? line.substr(0, line.find(" crc=")) : "nothing";
-    }
-
-    TempFolder m_folder;
-    ServerProcess m_server;
-    SeatApp m_app;
-    CGameRequester m_requester;
-};
+using GameRequesterSocketTest = ServerSessionTest<CGameRequester, SeatApp>;
 
 TEST_F(GameRequesterSocketTest, PlaysAndTheirReplies) {
     ASSERT_TRUE(Connect());
@@ -62,7 +33,7 @@ TEST_F(GameRequesterSocketTest, PlaysAndTheirReplies) {
     int out1 = -1, out2 = -1;
     int values[kPlayOutputValues];
     std::fill(values, values + kPlayOutputValues, -1);
-    EXPECT_TRUE(m_requester.SendPlay(list, nullptr, &out1, &out2, values));
+    EXPECT_TRUE(m_connection.SendPlay(list, nullptr, &out1, &out2, values));
     EXPECT_EQ(Seen("request id=221080"), "request id=221080 msg=1 wants=1 len=108");
     EXPECT_EQ(Seen("received play-cards"), "received play-cards user=31 table=5 chair=2 type=1 cards=1");
     // The server passes the turn on to the chair after the player's.
@@ -74,14 +45,14 @@ TEST_F(GameRequesterSocketTest, PlaysAndTheirReplies) {
     std::string corrected = "00000000000000000000000000000000" "02000000" "0c000000" "0d000000";
     ASSERT_EQ(m_server.Command("rule 221080 code=221100 data=" + corrected + " times=1"), "ok rule");
     int accepted[kPlayListEntries];
-    EXPECT_FALSE(m_requester.SendPlay(list, accepted, &out1, &out2, values));
+    EXPECT_FALSE(m_connection.SendPlay(list, accepted, &out1, &out2, values));
     EXPECT_EQ(accepted[0], 12);
     EXPECT_EQ(accepted[1], 13);
     EXPECT_EQ(accepted[2], -1);
     EXPECT_EQ(m_app.offlineChecks, 1);
 
     // The keep-alive goes out without a wait.
-    m_requester.SendAlive();
+    m_connection.SendAlive();
     EXPECT_EQ(Seen("request id=400008"), "request id=400008 msg=3 wants=0 len=28");
     for (const std::string& line : m_server.Lines("")) EXPECT_EQ(line.find("MACHINE-ID"), std::string::npos) << line;
 }

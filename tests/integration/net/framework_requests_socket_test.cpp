@@ -2,17 +2,14 @@
 // with their wait flags, the server's own answers are read, a scripted answer overrides them, and the
 // machine id appears in no line the server logs.
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "net/game_connection.h"
-#include "net/msg_socket.h"
 #include "net/util.h"
-#include "tests/integration/net/server_process.h"
-#include "tests/platform/base/temp_folder.h"
+#include "tests/integration/net/server_session.h"
 
 namespace {
 
@@ -44,33 +41,12 @@ public:
     int rejoined = -1;
 };
 
-class FrameworkRequestSocketTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        ASSERT_TRUE(RegisterSocketWindowClass());
-        signal(SIGPIPE, SIG_DFL);
-    }
-    FrameworkRequestSocketTest() {
-        m_connection.SetSettingsFile(m_folder.File("mavo.ini").c_str());
-        m_connection.SetApp(&m_app);
-    }
-    void TearDown() override { m_connection.Disconnect(); }
-    bool Connect() {
-        m_connection.SetPacketKey();
-        BOOL proxyFailed = FALSE;
-        return m_connection.ConnectServer("room", "127.0.0.1", m_server.Port(), &proxyFailed) &&
-               m_server.WaitLine("greeting ok");
-    }
-    std::string Seen(const std::string& prefix) {
-        std::string line;
-        return m_server.WaitLine(prefix, &line) ? line.substr(0, line.find(" crc=")) : "nothing";
-    }
-
-    TempFolder m_folder;
-    ServerProcess m_server;
-    SessionApp m_app;
-    CGameConnection m_connection{nullptr, 0, 0, 0};
+class RoomConnection : public CGameConnection {
+public:
+    RoomConnection() : CGameConnection(nullptr, 0, 0, 0) {}
 };
+
+using FrameworkRequestSocketTest = ServerSessionTest<RoomConnection, SessionApp>;
 
 TEST_F(FrameworkRequestSocketTest, RecordsRepliesAndScriptedAnswers) {
     ASSERT_TRUE(Connect());

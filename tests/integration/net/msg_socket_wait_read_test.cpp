@@ -2,7 +2,6 @@
 // owner, and the end of the stream during the wait is still told.
 
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <atomic>
 #include <string>
@@ -12,44 +11,11 @@
 #include "net/game_defaults.h"
 #include "net/msg_socket.h"
 #include "net/packet_codec.h"
-#include "tests/integration/net/notify_sink.h"
-#include "tests/integration/net/server_process.h"
+#include "tests/integration/net/msg_socket_fixture.h"
 
 namespace {
 
-// The server's size=N contents.
-std::vector<BYTE> Pattern(size_t n) {
-    std::vector<BYTE> bytes(n);
-    for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<BYTE>((i * 131 + 7) & 0xFF);
-    return bytes;
-}
-
-class WaitReadTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        ASSERT_TRUE(RegisterSocketWindowClass());
-        signal(SIGPIPE, SIG_DFL);
-    }
-    WaitReadTest() : m_socket(kDefaultPayloadKey, 128, CODEC_AES, 0, TRUE, kGameMaxFragment) {}
-    void TearDown() override { m_socket.Close(); }
-
-    bool Connect() {
-        if (!m_socket.Connect("127.0.0.1", m_server.Port(), 10, nullptr, m_notify.Id(), CONNECT_GREETING,
-                              reinterpret_cast<const BYTE*>(GREETING_TEXT), sizeof GREETING_TEXT, 10000))
-            return false;
-        return m_server.WaitLine("greeting ok");
-    }
-    BOOL Request(DWORD id, DWORD timeoutMs, MSG_RECORD* reply, BOOL* timedOut) {
-        MSG_CONTEXT context{static_cast<DWORD>(m_socket.GetSocket()), 0, 1, 0, {0, 0}};
-        MSG_RECORD request{};
-        request.header.messageId = id;
-        return m_socket.SendRecord(&context, &request, reply, timedOut, timeoutMs, 0, 0, TRUE, nullptr, 0);
-    }
-
-    ServerProcess m_server;
-    NotifySink m_notify;
-    CMsgSocket m_socket;
-};
+class WaitReadTest : public MsgSocketTest {};
 
 TEST_F(WaitReadTest, NotificationsDuringAndAfterAWaitArriveInOrder) {
     ASSERT_TRUE(Connect());
@@ -61,7 +27,7 @@ TEST_F(WaitReadTest, NotificationsDuringAndAfterAWaitArriveInOrder) {
         MSG_RECORD reply{};
         std::thread requester([&] {
             BOOL timedOut = FALSE;
-            result = Request(201500, 10000, &reply, &timedOut);
+            result = Request(201500, {}, 10000, &reply, &timedOut);
         });
         ASSERT_TRUE(m_server.WaitLine("held msg="));
         // While the request waits: one whole, one written a few bytes at a time.
@@ -96,7 +62,7 @@ TEST_F(WaitReadTest, ServerClosingDuringAWaitGivesConnectionClosed) {
     std::thread requester([&] {
         MSG_RECORD reply{};
         BOOL t = FALSE;
-        result = Request(201500, 1500, &reply, &t);
+        result = Request(201500, {}, 1500, &reply, &t);
         timedOut = t;
     });
     ASSERT_TRUE(m_server.WaitLine("held msg="));
