@@ -35,6 +35,18 @@ inline void DispatchFor(int ms) {
         ms);
 }
 
+// Dispatches the calling thread's messages one at a time until `done` holds (bounded); false when it
+// never did.
+inline bool DispatchUntil(const std::function<bool()>& done, int ms = 5000) {
+    MSG msg;
+    return WaitUntil(
+        [&] {
+            while (!done() && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+            return done();
+        },
+        ms);
+}
+
 // Runs `body` on a new platform thread; Join waits (bounded) for it to end.
 class TestThread {
 public:

@@ -8,6 +8,7 @@
 
 #include "platform/user/winsock.h"
 #include "tests/platform/user/user_test_support.h"
+#include "tests/support/loopback.h"
 
 namespace {
 
@@ -17,13 +18,10 @@ class HoldReadTest : public ::testing::Test {
 protected:
     void SetUp() override {
         int listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        sockaddr_in address = Loopback(0);
         ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
         ASSERT_EQ(listen(listener, 1), 0);
-        socklen_t size = sizeof address;
-        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
+        address = Loopback(PortOf(listener));
         m_client = WsSocket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
         ASSERT_EQ(WsConnectTimeout(m_client, reinterpret_cast<sockaddr*>(&address), sizeof address, 2000), 0);
         m_server = accept(listener, nullptr, nullptr);
@@ -43,23 +41,13 @@ protected:
     // Pumps for `ms` and returns the events that came.
     std::vector<WORD> Pump(int ms) {
         m_events.clear();
-        MSG msg;
-        WaitUntil(
-            [&] {
-                while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
-                return false;
-            },
-            ms);
+        DispatchFor(ms);
         return m_events;
     }
     // Pumps until an event comes (bounded).
     WORD Next() {
         m_events.clear();
-        MSG msg;
-        bool got = WaitUntil([&] {
-            while (m_events.empty() && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
-            return !m_events.empty();
-        });
+        bool got = DispatchUntil([&] { return !m_events.empty(); });
         EXPECT_TRUE(got) << "no socket event";
         return got ? m_events.front() : 0;
     }

@@ -66,11 +66,7 @@ protected:
     // Pumps until an event comes (bounded) and returns it.
     Event Next() {
         m_events.clear();
-        MSG msg;
-        bool got = WaitUntil([&] {
-            while (m_events.empty() && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
-            return !m_events.empty();
-        });
+        bool got = DispatchUntil([&] { return !m_events.empty(); });
         EXPECT_TRUE(got) << "no socket event";
         return got ? m_events.front() : Event{0, 0xFFFF};
     }
