@@ -106,6 +106,20 @@ public:
         return found;
     }
 
+    // The `count`-th line (from 1) that starts with `prefix`, wherever it came among the others: several
+    // processes may print concurrently. Bounded.
+    bool WaitNth(const std::string& prefix, size_t count, std::string* line = nullptr) {
+        for (int i = 0; i < 1500; ++i) {
+            auto lines = Lines(prefix);
+            if (lines.size() >= count) {
+                if (line) *line = lines[count - 1];
+                return true;
+            }
+            usleep(10000);
+        }
+        return false;
+    }
+
     // The next answer line, waiting for it (bounded); false when none came.
     bool NextAnswer(std::string* answer, int ms) {
         std::unique_lock<std::mutex> lock(m_lock);

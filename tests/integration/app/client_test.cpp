@@ -67,19 +67,6 @@ protected:
         ASSERT_TRUE(lobby.WaitLine("client-", &line, 15000)) << "the client did not end";
         EXPECT_EQ(line, "client-exited " + std::to_string(status));
     }
-    // The `count`-th line (from 1) that starts with `prefix`, wherever it came among the others: the
-    // processes print concurrently. Bounded.
-    static bool WaitNth(ChildProcess& lobby, const std::string& prefix, size_t count, std::string* line = nullptr) {
-        for (int i = 0; i < 1500; ++i) {
-            auto lines = lobby.Lines(prefix);
-            if (lines.size() >= count) {
-                if (line) *line = lines[count - 1];
-                return true;
-            }
-            usleep(10000);
-        }
-        return false;
-    }
     static void Quit(ChildProcess& lobby) {
         lobby.Write("quit");
         EXPECT_TRUE(lobby.Wait());
@@ -126,16 +113,16 @@ TEST_F(ClientTest, AGoodServerGetsTheGameWindowAnnouncedAndTheSnapshotAccepted) 
     ASSERT_TRUE(lobby.WaitLine("game-window ", &line, 10000));
     std::string handle = line.substr(12, line.find(' ', 12) - 12);
     EXPECT_EQ(line, "game-window " + handle + " 4") << "the main window and the table number";
-    ASSERT_TRUE(WaitNth(lobby, "mavo: main-window ", 1, &line));
+    ASSERT_TRUE(lobby.WaitNth("mavo: main-window ", 1, &line));
     EXPECT_EQ(line, "mavo: main-window " + handle + " title=" + GbkToUtf8(kTitle));
     // The snapshot can be served while the announcement still waits for its answer.
-    ASSERT_TRUE(WaitNth(lobby, "mavo: snapshot ", 1, &line));
+    ASSERT_TRUE(lobby.WaitNth("mavo: snapshot ", 1, &line));
     EXPECT_EQ(line, "mavo: snapshot accepted");
     EXPECT_TRUE(server.WaitLine("request id=201001"));
-    ASSERT_TRUE(WaitNth(lobby, "mavo: signed ", 1, &line));
+    ASSERT_TRUE(lobby.WaitNth("mavo: signed ", 1, &line));
     EXPECT_EQ(line, "mavo: signed http://example.org/page?x=1&uid=777&sign=feedc0de");
     std::string request;
-    ASSERT_TRUE(WaitNth(lobby, "sign-request ", 1, &request));
+    ASSERT_TRUE(lobby.WaitNth("sign-request ", 1, &request));
     // The player closes the window: the report names the window, and the client ends cleanly.
     lobby.Write("close");
     ASSERT_TRUE(lobby.WaitLine("report ", &line, 10000));
@@ -194,24 +181,24 @@ TEST_F(ClientTest, TheRelaunchStartsTheClientAgainWithTheRebuiltCommandLine) {
     std::string line;
     ASSERT_TRUE(lobby.WaitLine("lobby ", &line));
     std::string lobbyHandle = line.substr(6);
-    ASSERT_TRUE(WaitNth(lobby, "mavo: snapshot accepted", 1));
-    ASSERT_TRUE(WaitNth(lobby, "mavo: relaunch ", 1, &line));
+    ASSERT_TRUE(lobby.WaitNth("mavo: snapshot accepted", 1));
+    ASSERT_TRUE(lobby.WaitNth("mavo: relaunch ", 1, &line));
     EXPECT_EQ(line, "mavo: relaunch \"12|127.0.0.1|3|" + lobbyHandle + "|0|777|4|2|0|1|" + GbkToUtf8(kTitle) + "|" +
                         std::to_string(server.Port()) + "|4|64|0\"");
-    ASSERT_TRUE(WaitNth(lobby, "client-exited ", 1, &line));
+    ASSERT_TRUE(lobby.WaitNth("client-exited ", 1, &line));
     EXPECT_EQ(line, "client-exited 0");
     // The new instance: seated, relaunched, announced to the same lobby.
-    ASSERT_TRUE(WaitNth(lobby, "mavo: session ", 2, &line));
+    ASSERT_TRUE(lobby.WaitNth("mavo: session ", 2, &line));
     EXPECT_EQ(line, "mavo: session game=12 room=3 user=777 table=4 chair=2 onlooker=0 relaunched=1 port=" +
                         std::to_string(server.Port()) + " a=4 b=64");
-    ASSERT_TRUE(WaitNth(lobby, "game-window ", 2));
+    ASSERT_TRUE(lobby.WaitNth("game-window ", 2));
     // The lobby still lists the user among the onlookers: the seated instance refuses that snapshot.
-    ASSERT_TRUE(WaitNth(lobby, "mavo: snapshot refused", 1));
+    ASSERT_TRUE(lobby.WaitNth("mavo: snapshot refused", 1));
     EXPECT_TRUE(lobby.Lines("report ").empty()) << "the new instance carries on: no report";
     // The lobby goes; the new instance sees it and ends.
     lobby.Write("quit");
-    ASSERT_TRUE(WaitNth(lobby, "mavo: lobby-gone", 1));
-    ASSERT_TRUE(WaitNth(lobby, "mavo: exit", 2));
+    ASSERT_TRUE(lobby.WaitNth("mavo: lobby-gone", 1));
+    ASSERT_TRUE(lobby.WaitNth("mavo: exit", 2));
     EXPECT_TRUE(lobby.Wait());
 }
 

@@ -17,18 +17,6 @@ namespace {
 
 const auto* const g_runtime = ::testing::AddGlobalTestEnvironment(new PrivateRuntimeDir);
 
-bool WaitNth(ChildProcess& lobby, const std::string& prefix, size_t count, std::string* line = nullptr) {
-    for (int i = 0; i < 1500; ++i) {
-        auto lines = lobby.Lines(prefix);
-        if (lines.size() >= count) {
-            if (line) *line = lines[count - 1];
-            return true;
-        }
-        usleep(10000);
-    }
-    return false;
-}
-
 TEST(ClientWindowTest, TheMainWindowShowsMaximisedWithItsTitleAndClosingItReports) {
     XvfbServer x;
     if (!x.Start(1024, 768)) GTEST_SKIP() << "Xvfb is not available";
@@ -43,10 +31,10 @@ TEST(ClientWindowTest, TheMainWindowShowsMaximisedWithItsTitleAndClosingItReport
         ChildProcess lobby({MAVO_LOBBY_PATH, "--folder", base + "/lobby", "--config-home", base + "/cfg", "--client",
                             MAVO_CLIENT_PATH, "--port", std::to_string(server.Port()), "--title", title});
         std::string line;
-        ASSERT_TRUE(WaitNth(lobby, "mavo: native-window ", 1, &line));
+        ASSERT_TRUE(lobby.WaitNth("mavo: native-window ", 1, &line));
         unsigned long window = std::stoul(line.substr(line.rfind(' ') + 1));
         ASSERT_NE(window, 0ul);
-        ASSERT_TRUE(WaitNth(lobby, "mavo: snapshot accepted", 1));
+        ASSERT_TRUE(lobby.WaitNth("mavo: snapshot accepted", 1));
         XUser user;
         ASSERT_TRUE(user.Ok());
         // The toolkit maps the window and sets its title on its own thread: bounded polling.
@@ -65,8 +53,8 @@ TEST(ClientWindowTest, TheMainWindowShowsMaximisedWithItsTitleAndClosingItReport
         EXPECT_EQ(geometry.width, 1024) << "maximised over the screen's width";
         // Closing the window as a window manager does: the client reports and ends.
         user.RequestClose(window);
-        ASSERT_TRUE(WaitNth(lobby, "report 2 ", 1, &line)) << "the close reports to the lobby";
-        ASSERT_TRUE(WaitNth(lobby, "client-exited ", 1, &line));
+        ASSERT_TRUE(lobby.WaitNth("report 2 ", 1, &line)) << "the close reports to the lobby";
+        ASSERT_TRUE(lobby.WaitNth("client-exited ", 1, &line));
         EXPECT_EQ(line, "client-exited 0");
         lobby.Write("quit");
         EXPECT_TRUE(lobby.Wait());
