@@ -422,35 +422,42 @@ int CGameApp::IsGameRunning() {
 
 // ---- Silver and subsidy answers
 
-void CGameApp::OnTooLittleSilver(const BYTE* data, size_t length) {
-    if (!data || length < 16) return;
-    int own = 0, minimum = 0;
-    memcpy(&own, data + 8, 4);
-    memcpy(&minimum, data + 12, 4);
+namespace {
+
+// Both silver answers carry the player's silver at 8 and the room's limit at 12.
+bool ReadSilverLimit(const BYTE* data, size_t length, int* own, int* limit) {
+    if (!data || length < 16) return false;
+    memcpy(own, data + 8, 4);
+    memcpy(limit, data + 12, 4);
+    return true;
+}
+
+}  // namespace
+
+void CGameApp::ShowSilverAdvice(const char* plainText, const std::string& transferText) {
     if (!CanTransferSilver()) {
-        ShowCountdownMessage("客官您的银子不够啦，取点银子再来吧！", "确定", "取消", 10, 65, 0, 0, FALSE, FALSE);
+        ShowCountdownMessage(plainText, "确定", "取消", 10, 65, 0, 0, FALSE, FALSE);
         return;
     }
-    std::string text = Format("本房间最少需携带银子%d两\r\n您只携带了%d两\r\n仍少了%d两,是否从保险箱划银？", minimum, own,
-                              minimum - own);
     int seconds = 10;
     // This program has no safe-box pane: OK only closes the box.
-    CountdownMessageBox(text.c_str(), "确定", "取消", &seconds, 33, 0, 0, FALSE, FALSE);
+    CountdownMessageBox(transferText.c_str(), "确定", "取消", &seconds, 33, 0, 0, FALSE, FALSE);
+}
+
+void CGameApp::OnTooLittleSilver(const BYTE* data, size_t length) {
+    int own = 0, minimum = 0;
+    if (!ReadSilverLimit(data, length, &own, &minimum)) return;
+    ShowSilverAdvice("客官您的银子不够啦，取点银子再来吧！",
+                     Format("本房间最少需携带银子%d两\r\n您只携带了%d两\r\n仍少了%d两,是否从保险箱划银？", minimum,
+                            own, minimum - own));
 }
 
 void CGameApp::OnTooMuchSilver(const BYTE* data, size_t length) {
-    if (!data || length < 16) return;
     int own = 0, maximum = 0;
-    memcpy(&own, data + 8, 4);
-    memcpy(&maximum, data + 12, 4);
-    if (!CanTransferSilver()) {
-        ShowCountdownMessage("客官，您的银子也太多了，快去存起来吧！", "确定", "取消", 10, 65, 0, 0, FALSE, FALSE);
-        return;
-    }
-    std::string text = Format("本房间最多可携带银子%d两\r\n您携带了%d两\r\n仍超了%d两,是否将银子存入保险箱？", maximum, own,
-                              own - maximum);
-    int seconds = 10;
-    CountdownMessageBox(text.c_str(), "确定", "取消", &seconds, 33, 0, 0, FALSE, FALSE);
+    if (!ReadSilverLimit(data, length, &own, &maximum)) return;
+    ShowSilverAdvice("客官，您的银子也太多了，快去存起来吧！",
+                     Format("本房间最多可携带银子%d两\r\n您携带了%d两\r\n仍超了%d两,是否将银子存入保险箱？", maximum,
+                            own, own - maximum));
 }
 
 void CGameApp::OnSubsidyConfigResult(BOOL success, const char* message) {

@@ -180,6 +180,8 @@ protected:
     virtual void UnloadCurrentSkin() {}
 
 private:
+    // The box a silver answer shows: the plain text when silver cannot be moved, else the offer to move it.
+    void ShowSilverAdvice(const char* plainText, const std::string& transferText);
     void CreatePortraitLists();
 
     // In this order, as the framework declares them.

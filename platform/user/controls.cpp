@@ -16,6 +16,7 @@
 #include "platform/user/controls.h"
 #include "platform/user/dialog.h"
 #include "platform/user/dialog_internal.h"
+#include "platform/user/internal.h"
 
 // Referenced by the link options of platform_user, so the control classes are registered in every
 // program that links the window manager, not only in those that make a dialog.
@@ -105,10 +106,7 @@ BOOL DestroyIcon(HICON icon) {
     return TRUE;
 }
 
-namespace {
-
-// The bitmap's pixels as 0x00RRGGBB, top row first; false for a bad handle.
-bool ReadBitmapPixels(HBITMAP bitmap, int* width, int* height, std::vector<DWORD>* pixels) {
+bool platform_detail::ReadBitmapPixels(HBITMAP bitmap, int* width, int* height, std::vector<DWORD>* pixels) {
     BITMAP info{};
     if (!bitmap || GetObject(bitmap, sizeof info, &info) != sizeof info || info.bmWidth <= 0 || info.bmHeight <= 0)
         return false;
@@ -128,17 +126,15 @@ bool ReadBitmapPixels(HBITMAP bitmap, int* width, int* height, std::vector<DWORD
     return true;
 }
 
-}  // namespace
-
 HICON CreateIconIndirect(const ICONINFO* info) {
     if (!info) return nullptr;
     int width = 0, height = 0;
     std::vector<DWORD> colour;
-    if (!ReadBitmapPixels(info->hbmColor, &width, &height, &colour)) return nullptr;
+    if (!platform_detail::ReadBitmapPixels(info->hbmColor, &width, &height, &colour)) return nullptr;
     if (info->hbmMask) {
         int maskWidth = 0, maskHeight = 0;
         std::vector<DWORD> mask;
-        if (!ReadBitmapPixels(info->hbmMask, &maskWidth, &maskHeight, &mask) || maskWidth != width ||
+        if (!platform_detail::ReadBitmapPixels(info->hbmMask, &maskWidth, &maskHeight, &mask) || maskWidth != width ||
             maskHeight != height)
             return nullptr;
         for (size_t i = 0; i < colour.size(); ++i) colour[i] = (mask[i] & 0xFFFFFF) ? 0 : (colour[i] | 0xFF000000u);
@@ -208,20 +204,18 @@ BOOL DrawEdge(HDC dc, RECT* rect, UINT edge, UINT flags) {
         if (flags & BF_RIGHT) --x.right;
         if (flags & BF_BOTTOM) --x.bottom;
     };
-    if (outer) {
-        if (outer & BDR_RAISEDOUTER)
-            EdgeRing(dc, r, light, dark, flags);
+    // One ring of the edge, outer first; its colours depend on whether it is raised or sunken.
+    auto ring = [&](UINT part, UINT raised, COLORREF raisedTop, COLORREF raisedBottom, COLORREF sunkenTop,
+                    COLORREF sunkenBottom) {
+        if (!part) return;
+        if (part & raised)
+            EdgeRing(dc, r, raisedTop, raisedBottom, flags);
         else
-            EdgeRing(dc, r, shadow, highlight, flags);
+            EdgeRing(dc, r, sunkenTop, sunkenBottom, flags);
         shrink(r);
-    }
-    if (inner) {
-        if (inner & BDR_RAISEDINNER)
-            EdgeRing(dc, r, highlight, shadow, flags);
-        else
-            EdgeRing(dc, r, dark, light, flags);
-        shrink(r);
-    }
+    };
+    ring(outer, BDR_RAISEDOUTER, light, dark, shadow, highlight);
+    ring(inner, BDR_RAISEDINNER, highlight, shadow, dark, light);
     if (flags & BF_MIDDLE) FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
     if (flags & BF_ADJUST) *rect = r;
     return TRUE;

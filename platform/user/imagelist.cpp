@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/gdi/image.h"
+#include "platform/user/internal.h"
 
 struct _IMAGELIST {
     int cx = 0;
@@ -66,23 +67,8 @@ struct BitmapPixels {
 };
 
 bool ReadPixels(HBITMAP bitmap, BitmapPixels* out) {
-    BITMAP info{};
-    if (!bitmap || GetObject(bitmap, sizeof info, &info) != sizeof info || info.bmWidth <= 0 || info.bmHeight <= 0)
-        return false;
-    BITMAPINFO header{};
-    header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    header.bmiHeader.biWidth = info.bmWidth;
-    header.bmiHeader.biHeight = -info.bmHeight;
-    header.bmiHeader.biPlanes = 1;
-    header.bmiHeader.biBitCount = 32;
-    header.bmiHeader.biCompression = BI_RGB;
-    out->pixels.assign(static_cast<size_t>(info.bmWidth) * info.bmHeight, 0);
-    if (GetDIBits(nullptr, bitmap, 0, static_cast<UINT>(info.bmHeight), out->pixels.data(), &header,
-                  DIB_RGB_COLORS) != info.bmHeight)
-        return false;
+    if (!platform_detail::ReadBitmapPixels(bitmap, &out->width, &out->height, &out->pixels)) return false;
     for (DWORD& p : out->pixels) p &= 0xFFFFFF;
-    out->width = info.bmWidth;
-    out->height = info.bmHeight;
     return true;
 }
 

@@ -2,10 +2,15 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/base/types.h"
+#include "platform/gdi/gdi.h"
 
 namespace platform_detail {
+
+// A bitmap's pixels as 32-bit DIB values (0xXXRRGGBB), top row first; false for a bad handle.
+bool ReadBitmapPixels(HBITMAP bitmap, int* width, int* height, std::vector<DWORD>* pixels);
 
 // Destroys the calling thread's windows, kills its timers and frees its message queue: payloads of
 // messages still queued go to their deleters, threads waiting on a send to it are released with 0.

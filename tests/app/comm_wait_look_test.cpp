@@ -20,6 +20,7 @@
 #include "platform/display/headless.h"
 #include "platform/ipc/ipc.h"
 #include "res/dialogs.h"
+#include "tests/app/app_fixture.h"
 #include "tests/app/config_home.h"
 
 namespace {
@@ -95,16 +96,9 @@ protected:
                         "[CommColors]\r\nWaitBarfg=255 255 255\r\nWaitBarbg=0 0 0\r\n");
     }
 
-    static void Pump() {
-        MSG msg;
-        for (int i = 0; i < 1000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
-        }
-    }
     void Tick(uint64_t ms) {
         m_clock.Advance(ms);
-        Pump();
+        PumpMessages();
     }
     // A control's rectangle in the box's window coordinates.
     static RECT ItemRect(HWND box, int id) {
@@ -133,7 +127,7 @@ protected:
         look.SetDlgItemText(IDC_WAIT_TEXT, text);
         look.ShowWindow(SW_SHOW);
         look.UpdateWindow();
-        Pump();
+        PumpMessages();
     }
 
     TempFolder m_folder;
@@ -293,21 +287,13 @@ TEST_F(CommWaitLookTest, ALongPathIsCutWithoutSplittingACharacter) {
 
 // The box on the communication thread: it starts with the game settings' skin, takes new skins from
 // another thread and keeps animating while that thread sleeps.
-class CommThreadLookTest : public ::testing::Test {
+class CommThreadLookTest : public AppFolderTest {
 protected:
-    void SetUp() override {
-        SetModuleFolderOverride(m_folder.Path().c_str());
-        m_runtime.Set(m_folder.Path().c_str());
-    }
     void TearDown() override {
-        // The thread's hidden window tied the link to this test's runtime folder.
-        ShutdownWindowIpc();
-        SetModuleFolderOverride(nullptr);
+        AppFolderTest::TearDown();
         EXPECT_EQ(PendingSkinPathCount(), 0u);
     }
 
-    TempFolder m_folder;
-    ScopedEnv m_runtime{"XDG_RUNTIME_DIR", nullptr};
     ScopedHeadlessDisplay m_display;
 };
 

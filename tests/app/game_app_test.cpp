@@ -30,26 +30,16 @@
 #include "platform/base/url.h"
 #include "platform/gdi/surface.h"
 #include "platform/ipc/ipc.h"
+#include "tests/app/app_fixture.h"
 #include "tests/app/config_home.h"
 
 namespace {
 
 // The game's settings file and the program folder are a temp folder's.
-class GameAppTest : public ::testing::Test {
+class GameAppTest : public AppFolderTest {
 protected:
-    void SetUp() override {
-        SetModuleFolderOverride(m_folder.Path().c_str());
-        m_runtime.Set(m_folder.Path().c_str());
-    }
-    void TearDown() override {
-        // A window the communication thread exposed ties the link to this test's runtime folder.
-        ShutdownWindowIpc();
-        SetModuleFolderOverride(nullptr);
-    }
     std::string Ini() const { return m_folder.File("mavo.ini"); }
 
-    TempFolder m_folder;
-    ScopedEnv m_runtime{"XDG_RUNTIME_DIR", nullptr};
     ScopedEnv m_answer{"MAVO_TEST_ANSWER", nullptr};
 };
 

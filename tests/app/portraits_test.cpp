@@ -11,6 +11,7 @@
 #include "app/mavo_app.h"
 #include "platform/base/profile.h"
 #include "tests/app/config_home.h"
+#include "tests/support/bmp_file.h"
 
 namespace {
 
@@ -21,24 +22,7 @@ DWORD Pixel(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | Ge
 
 // A 24-bit BMP: the top-left 16x16 block the transparent colour, the rest red.
 std::string PortraitBmp(int side) {
-    int stride = (side * 3 + 3) / 4 * 4;
-    std::string out(54 + static_cast<size_t>(stride) * side, '\0');
-    auto put = [&](size_t at, uint32_t v, int n) {
-        for (int i = 0; i < n; ++i) out[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-    };
-    out[0] = 'B';
-    out[1] = 'M';
-    put(2, static_cast<uint32_t>(out.size()), 4);
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, static_cast<uint32_t>(side), 4);
-    put(22, static_cast<uint32_t>(-side), 4);  // top row first
-    put(26, 1, 2);
-    put(28, 24, 2);
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x)
-            put(54 + static_cast<size_t>(y) * stride + 3 * x, (x < 16 && y < 16) ? kKey : kRed, 3);
-    return out;
+    return Bmp24File(side, side, true, [](int x, int y) { return (x < 16 && y < 16) ? kKey : kRed; });
 }
 
 struct Canvas {

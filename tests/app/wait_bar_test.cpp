@@ -9,6 +9,7 @@
 
 #include "platform/base/clock.h"
 #include "platform/display/headless.h"
+#include "tests/app/app_fixture.h"
 
 namespace {
 
@@ -142,23 +143,16 @@ protected:
         ASSERT_TRUE(m_bar.Create("", WS_CHILD | WS_VISIBLE, RECT{0, 4, 120, 14}, &m_top, 1008));
         m_bar.SetColors(RGB(255, 255, 255), RGB(0, 0, 0));
         m_top.ShowWindow(SW_SHOW);
-        Pump();
+        PumpMessages();
     }
     void TearDown() override {
         m_top.DestroyWindow();
         SetClock(m_previousClock);
     }
 
-    static void Pump() {
-        MSG msg;
-        for (int i = 0; i < 1000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
-        }
-    }
     void Tick(uint64_t ms) {
         m_clock.Advance(ms);
-        Pump();
+        PumpMessages();
     }
     Table Colors() const {
         Table t{};
@@ -206,7 +200,7 @@ TEST_F(WaitBarWindowTest, NewColoursRebuildTheTableAndARepaintShowsThem) {
     EXPECT_EQ(m_bar.GetForegroundColor(), RGB(46, 70, 26));
     EXPECT_EQ(m_bar.GetBackgroundColor(), RGB(115, 148, 66));
     m_bar.Invalidate();
-    Pump();
+    PumpMessages();
     EXPECT_EQ(Shown(), TableOf(RGB(46, 70, 26), RGB(115, 148, 66)));
     // A restart begins the period again.
     m_bar.Start(200);

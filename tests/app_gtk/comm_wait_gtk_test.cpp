@@ -19,35 +19,10 @@
 #include "platform/user/kernel.h"
 #include "res/dialogs.h"
 #include "tests/platform/base/temp_folder.h"
+#include "tests/app_gtk/x_environment.h"
 #include "tests/platform/gtk/xserver.h"
 
 namespace {
-
-XvfbServer& Server() {
-    static XvfbServer server;
-    return server;
-}
-
-class XServerEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (!Server().Start()) ADD_FAILURE() << "could not start Xvfb (is the xvfb package installed?)";
-    }
-    void TearDown() override {
-        StopGtkDisplay();
-        Server().Stop();
-    }
-};
-[[maybe_unused]] ::testing::Environment* const g_environment =
-    ::testing::AddGlobalTestEnvironment(new XServerEnvironment);
-
-bool WaitUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 5000; ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return done();
-}
 
 constexpr uint32_t kPicture = 0x336699;  // as the X server gives it: 0xRRGGBB
 

@@ -11,35 +11,10 @@
 
 #include "app/countdown_box.h"
 #include "platform/display/gtk.h"
+#include "tests/app_gtk/x_environment.h"
 #include "tests/platform/gtk/xserver.h"
 
 namespace {
-
-XvfbServer& Server() {
-    static XvfbServer server;
-    return server;
-}
-
-class XServerEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (!Server().Start()) ADD_FAILURE() << "could not start Xvfb (is the xvfb package installed?)";
-    }
-    void TearDown() override {
-        StopGtkDisplay();
-        Server().Stop();
-    }
-};
-[[maybe_unused]] ::testing::Environment* const g_environment =
-    ::testing::AddGlobalTestEnvironment(new XServerEnvironment);
-
-bool WaitUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 5000; ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return done();
-}
 
 std::atomic<HWND> g_opened{nullptr};
 

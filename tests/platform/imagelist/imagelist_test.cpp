@@ -8,6 +8,7 @@
 
 #include "platform/afx/imagelist.h"
 #include "platform/user/imagelist.h"
+#include "tests/support/bmp_file.h"
 
 namespace {
 
@@ -206,26 +207,7 @@ TEST(ImageList, RefusesBadInput) {
 
 // A 24-bit bottom-up BMP file of width x height, one colour, with the top row `top`.
 std::string BmpBytes(int width, int height, DWORD fill, DWORD top) {
-    int stride = (width * 3 + 3) / 4 * 4;
-    std::string out(54 + static_cast<size_t>(stride) * height, '\0');
-    auto put = [&](size_t at, uint32_t v, int n) {
-        for (int i = 0; i < n; ++i) out[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-    };
-    out[0] = 'B';
-    out[1] = 'M';
-    put(2, static_cast<uint32_t>(out.size()), 4);
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, static_cast<uint32_t>(width), 4);
-    put(22, static_cast<uint32_t>(height), 4);
-    put(26, 1, 2);
-    put(28, 24, 2);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            DWORD p = (y == height - 1) ? top : fill;
-            put(54 + static_cast<size_t>(y) * stride + 3 * x, p, 3);
-        }
-    return out;
+    return Bmp24File(width, height, false, [&](int, int y) { return y == 0 ? top : fill; });
 }
 
 std::string WriteTemp(const std::string& name, const std::string& bytes) {
