@@ -420,15 +420,17 @@ BOOL CGameConnection::SendChangeTableAlt(std::string& text) {
 
 namespace {
 
-// The refusals both transfer directions give; nullptr for any other code.
-const char* TransferRefusal(DWORD code) {
+// The refusals both transfer directions give; false, and the text left alone, for any other code.
+bool TransferRefusal(std::string& text, DWORD code) {
     switch (code) {
     case RC_GAME_READY:
-        return "已经准备的游戏不能划帐。";
+        text = "已经准备的游戏不能划帐。";
+        return true;
     case RC_GAME_RUNNING:
-        return "正在玩的游戏不能划帐。";
+        text = "正在玩的游戏不能划帐。";
+        return true;
     default:
-        return nullptr;
+        return false;
     }
 }
 
@@ -520,10 +522,7 @@ BOOL CGameConnection::SendGameToBank(std::string& text, int* amount, DWORD* repl
         if (reply.Word(0, &w0)) text = Format("低于房间最低银子限制【%d两】。", w0);
         break;
     default:
-        if (const char* refusal = TransferRefusal(code))
-            text = refusal;
-        else
-            GetServiceErrorText(text, code);
+        if (!TransferRefusal(text, code)) GetServiceErrorText(text, code);
         break;
     }
     return FALSE;
@@ -587,10 +586,7 @@ BOOL CGameConnection::SendBankToGame(std::string& text, int amount, int secondVa
         if (reply.Word(0, &w0)) text = Format("高于房间最高银子限制【%d两】。", w0);
         break;
     default:
-        if (const char* refusal = TransferRefusal(code))
-            text = refusal;
-        else
-            GetServiceErrorText(text, code);
+        if (!TransferRefusal(text, code)) GetServiceErrorText(text, code);
         break;
     }
     return FALSE;
