@@ -12,36 +12,17 @@
 #include "platform/base/profile.h"
 #include "tests/app/config_home.h"
 #include "tests/support/bmp_file.h"
+#include "tests/support/pixel_canvas.h"
 
 namespace {
 
 constexpr DWORD kKey = 0x008080;  // the transparent colour as a pixel
 constexpr DWORD kRed = 0xFF0000, kBlue = 0x0000FF;
 
-DWORD Pixel(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
-
 // A 24-bit BMP: the top-left 16x16 block the transparent colour, the rest red.
 std::string PortraitBmp(int side) {
     return Bmp24File(side, side, true, [](int x, int y) { return (x < 16 && y < 16) ? kKey : kRed; });
 }
-
-struct Canvas {
-    HDC dc = nullptr;
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ old = nullptr;
-    Canvas(int side, DWORD fill) {
-        std::vector<DWORD> pixels(static_cast<size_t>(side) * side, fill);
-        dc = CreateCompatibleDC(nullptr);
-        bitmap = CreateBitmap(side, side, 1, 32, pixels.data());
-        old = SelectObject(dc, bitmap);
-    }
-    ~Canvas() {
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
-    DWORD At(int x, int y) const { return Pixel(GetPixel(dc, x, y)); }
-};
 
 bool Near(DWORD a, DWORD b) {
     for (int shift = 0; shift < 24; shift += 8) {
@@ -55,7 +36,7 @@ bool Near(DWORD a, DWORD b) {
 void ExpectDefaultIcon(CImageList& list, int index) {
     HICON icon = LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(151));
     ASSERT_NE(icon, nullptr);
-    Canvas onBlack(32, 0), onWhite(32, 0xFFFFFF), drawn(32, kBlue);
+    Canvas onBlack(32, 32, 0), onWhite(32, 32, 0xFFFFFF), drawn(32, 32, kBlue);
     DrawIcon(onBlack.dc, 0, 0, icon);
     DrawIcon(onWhite.dc, 0, 0, icon);
     ASSERT_TRUE(ImageList_Draw(list, index, drawn.dc, 0, 0, ILD_TRANSPARENT));
@@ -119,7 +100,7 @@ TEST_F(PortraitTest, FilesAndTheDefaultIconFillBothListsInStep) {
         EXPECT_EQ(app.GetPortraitIndex(c.number), c.index) << c.number;
         EXPECT_EQ(app.GetPortraitList().GetImageCount(), app.GetSmallPortraitList().GetImageCount());
         if (c.fromFile) {
-            Canvas large(32, kBlue), small(16, kBlue);
+            Canvas large(32, 32, kBlue), small(16, 16, kBlue);
             ASSERT_TRUE(ImageList_Draw(app.GetPortraitList(), c.index, large.dc, 0, 0, ILD_TRANSPARENT));
             ASSERT_TRUE(ImageList_Draw(app.GetSmallPortraitList(), c.index, small.dc, 0, 0, ILD_TRANSPARENT));
             EXPECT_EQ(large.At(3, 3), kBlue) << c.number;

@@ -9,6 +9,7 @@
 #include "platform/afx/imagelist.h"
 #include "platform/user/imagelist.h"
 #include "tests/support/bmp_file.h"
+#include "tests/support/pixel_canvas.h"
 
 namespace {
 
@@ -24,26 +25,6 @@ HBITMAP MakeBitmap(int width, int height, const std::vector<DWORD>& pixels) {
 HBITMAP SolidBitmap(int width, int height, DWORD pixel) {
     return MakeBitmap(width, height, std::vector<DWORD>(static_cast<size_t>(width) * height, pixel));
 }
-
-DWORD Pixel(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
-
-// A memory DC on a colour canvas filled with one colour.
-struct Canvas {
-    HDC dc = nullptr;
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ old = nullptr;
-    Canvas(int width, int height, DWORD fill) {
-        dc = CreateCompatibleDC(nullptr);
-        bitmap = SolidBitmap(width, height, fill);
-        old = SelectObject(dc, bitmap);
-    }
-    ~Canvas() {
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
-    DWORD At(int x, int y) const { return Pixel(GetPixel(dc, x, y)); }
-};
 
 // A 4x4 picture: the top-left 2x2 block is the key colour, the rest red, except green at (3, 3).
 std::vector<DWORD> KeyedPicture() {
