@@ -45,7 +45,7 @@ std::vector<uint32_t> PixelsIn(cairo_surface_t* shot, const RECT& r) {
 }
 
 TEST(CommWaitOnScreen, TheBarMovesWhileTheAskingThreadIsBlocked) {
-    ASSERT_NE(StartGtkDisplay(), nullptr) << "no display on " << Server().DisplayName();
+    ASSERT_NE(StartGtkDisplay(), nullptr) << "no display on " << TestXServer().DisplayName();
     TempFolder folder;
     SetModuleFolderOverride(folder.Path().c_str());
     setenv("XDG_RUNTIME_DIR", folder.Path().c_str(), 1);

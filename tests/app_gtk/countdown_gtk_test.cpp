@@ -98,7 +98,7 @@ Shown ShowAndClickOk(const char* text, const std::string& png) {
 }
 
 TEST(CountdownOnScreen, ShownWithItsChineseTextAndClosedByAClickOnOk) {
-    ASSERT_NE(StartGtkDisplay(), nullptr) << "no display on " << Server().DisplayName();
+    ASSERT_NE(StartGtkDisplay(), nullptr) << "no display on " << TestXServer().DisplayName();
     const char* first = "对方已离开游戏，本局结束。";
     const char* second = "网络连接已断开，请重新登录。";
     Shown a = ShowAndClickOk(first, ArtefactPath("countdown_box.png"));
