@@ -424,7 +424,8 @@ int CGameApp::IsGameRunning() {
 
 namespace {
 
-// Both silver answers carry the player's silver at 8 and the room's limit at 12.
+// Both silver answers carry the player's silver at 8 and the room's limit at 12; the texts take their
+// difference in 64 bits, as a hostile answer may hold any two values.
 bool ReadSilverLimit(const BYTE* data, size_t length, int* own, int* limit) {
     if (!data || length < 16) return false;
     memcpy(own, data + 8, 4);
@@ -448,16 +449,16 @@ void CGameApp::OnTooLittleSilver(const BYTE* data, size_t length) {
     int own = 0, minimum = 0;
     if (!ReadSilverLimit(data, length, &own, &minimum)) return;
     ShowSilverAdvice("客官您的银子不够啦，取点银子再来吧！",
-                     Format("本房间最少需携带银子%d两\r\n您只携带了%d两\r\n仍少了%d两,是否从保险箱划银？", minimum,
-                            own, minimum - own));
+                     Format("本房间最少需携带银子%d两\r\n您只携带了%d两\r\n仍少了%lld两,是否从保险箱划银？",
+                            minimum, own, static_cast<long long>(minimum) - own));
 }
 
 void CGameApp::OnTooMuchSilver(const BYTE* data, size_t length) {
     int own = 0, maximum = 0;
     if (!ReadSilverLimit(data, length, &own, &maximum)) return;
     ShowSilverAdvice("客官，您的银子也太多了，快去存起来吧！",
-                     Format("本房间最多可携带银子%d两\r\n您携带了%d两\r\n仍超了%d两,是否将银子存入保险箱？", maximum,
-                            own, own - maximum));
+                     Format("本房间最多可携带银子%d两\r\n您携带了%d两\r\n仍超了%lld两,是否将银子存入保险箱？",
+                            maximum, own, static_cast<long long>(own) - maximum));
 }
 
 void CGameApp::OnSubsidyConfigResult(BOOL success, const char* message) {
