@@ -50,12 +50,14 @@ void FillRect(cairo_surface_t* s, int x, int y, int w, int h, uint32_t rgb) {
 }
 
 // The name of the cursor the pointer shows now, as the X server tells (XFixes); empty when none.
-std::string ShownCursorName() {
+// The name of the cursor the X server shows and its serial (which changes with every cursor image).
+std::string ShownCursorName(unsigned long* serial = nullptr) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return {};
     std::string name;
     if (XFixesCursorImage* image = XFixesGetCursorImage(display)) {
         name = image->name ? image->name : "";
+        if (serial) *serial = image->cursor_serial;
         XFree(image);
     }
     XCloseDisplay(display);
@@ -478,22 +480,32 @@ TEST_F(GtkBackendTest, CursorShapesShowOverTheWindows) {
     HWND hwnd = FakeWindow(10);
     ASSERT_NE(Show(Info(hwnd, RECT{100, 100, 300, 250}, "cursor")), 0u);
     m_user.MovePointer(150, 150);
-    // The stock ids show as the cursor theme's shapes of the same meaning.
+    // The stock ids show as the cursor theme's shapes of the same meaning. The theme's wait cursor is
+    // animated: only its first frame carries the name, so a late look may see an unnamed frame; it
+    // must at least be another cursor image than the shape before it.
     struct Case {
         LPCSTR id;
         const char* name;
-    } cases[] = {{IDC_HAND, "pointer"}, {IDC_IBEAM, "text"}, {IDC_WAIT, "wait"}, {IDC_SIZEWE, "ew-resize"},
-                 {IDC_ARROW, "default"}};
+        bool animated;
+    } cases[] = {{IDC_HAND, "pointer", false},
+                 {IDC_IBEAM, "text", false},
+                 {IDC_WAIT, "wait", true},
+                 {IDC_SIZEWE, "ew-resize", false},
+                 {IDC_ARROW, "default", false}};
+    unsigned long before = 0;
     for (const Case& c : cases) {
         m_backend->SetCursorShape(LoadCursor(nullptr, c.id));
         m_backend->Flush();
         std::string shown;
+        unsigned long serial = 0;
         for (int i = 0; i < 100; ++i) {
-            shown = ShownCursorName();
+            shown = ShownCursorName(&serial);
             if (shown == c.name) break;
             usleep(10000);
         }
-        EXPECT_EQ(shown, c.name);
+        if (c.animated && shown.empty()) EXPECT_NE(serial, before) << c.name;
+        else EXPECT_EQ(shown, c.name);
+        before = serial;
     }
 }
 
