@@ -211,9 +211,14 @@ TEST_F(MsgSocketTest, HostileFramesEndTheSessionWithConnectionError) {
             ASSERT_TRUE(m_server.WaitLine("request id=201400"));
         }
         ASSERT_EQ(m_server.Command(c.command), "ok hostile");
+        // An oversized message breaks the stream more than once (its later fragments arrive cut), so
+        // errors of an earlier connection may still be queued: this connection's must come.
         NotifyRecord r;
-        ASSERT_TRUE(m_notify.WaitFor(NTF_CONNECTION_ERROR, &r));
-        EXPECT_EQ(r.context.connectionId, m_socket.GetConnectionId());
+        for (;;) {
+            ASSERT_TRUE(m_notify.WaitFor(NTF_CONNECTION_ERROR, &r));
+            if (r.context.connectionId == m_socket.GetConnectionId()) break;
+            ASSERT_LT(r.context.connectionId, m_socket.GetConnectionId());
+        }
         if (std::string(c.command) == "hostile reset") {
             MSG_RECORD reply{};
             BOOL t = FALSE;
