@@ -166,16 +166,15 @@ BOOL DecodeMessage(const BYTE* buffer, int length, MSG_CONTEXT** context, MSG_RE
     *context = nullptr;
     *record = nullptr;
     if (!buffer || length < static_cast<int>(sizeof(MSG_CONTEXT))) return FALSE;
-    CByteBuffer fragments;
-    CByteBuffer stream;
+    CScratchBuffer stream(CScratchBuffer::DECODE_STREAM);
     int rest = length - static_cast<int>(sizeof(MSG_CONTEXT));
-    if (rest <= 0 || fragments.Append(buffer + sizeof(MSG_CONTEXT), rest) != rest) return FALSE;
-    if (DecomposePacket(fragments, stream, maxFragment) <= 0) return FALSE;
+    if (rest <= 0 || DecomposeBytes(buffer + sizeof(MSG_CONTEXT), rest, *stream, maxFragment, nullptr) <= 0)
+        return FALSE;
     CPacketCodec codec(key, keyBits, cipherMode, compressMode);
-    if (!codec.Transform(stream, CODEC_DECODE)) return FALSE;
-    int plain = stream.GetLength();
+    if (!codec.Transform(*stream, CODEC_DECODE)) return FALSE;
+    int plain = stream->GetLength();
     if (plain < static_cast<int>(sizeof(MSG_HEADER)) + 4) return FALSE;
-    const BYTE* bytes = stream.GetAt(0);
+    const BYTE* bytes = stream->GetAt(0);
     DWORD dataLength = ReadLe32(bytes + sizeof(MSG_HEADER));
     if (dataLength > static_cast<DWORD>(plain) - sizeof(MSG_HEADER) - 4) return FALSE;
 
@@ -574,7 +573,9 @@ int CMsgSocket::SendBytes(const BYTE* buffer, int size) {
 }
 
 int CMsgSocket::RecvAll() {
-    std::vector<BYTE> block(static_cast<size_t>(GetRecvBlockSize()));
+    // Kept between reads: every read event would otherwise allocate and clear a fresh block.
+    std::vector<BYTE>& block = m_recvBlock;
+    block.resize(static_cast<size_t>(std::max(GetRecvBlockSize(), 0)));
     std::vector<PEER_RECORD*> received;
     int total = 0;
     for (;;) {
@@ -733,7 +734,7 @@ BOOL CMsgSocket::DispatchPacket(const BYTE* body, int length, PEER_RECORD* peer)
         ExpectReply(0, peer, expected);
         return FALSE;
     }
-    CByteBuffer complete;
+    CScratchBuffer complete(CScratchBuffer::RECV_MESSAGE);
     {
         CCriticalSectionLock guard(&peer->reassemblyLock);
         // The expectation may have moved on since it was read: then this reply is a late one.
@@ -747,9 +748,9 @@ BOOL CMsgSocket::DispatchPacket(const BYTE* body, int length, PEER_RECORD* peer)
         }
         peer->lastReplyIndex = header.fragmentIndex;
         // Taken out under the lock: a new request may empty the buffer as soon as it is released.
-        if (header.lastFragment) complete.Swap(peer->replyBuffer);
+        if (header.lastFragment) complete->Swap(peer->replyBuffer);
     }
-    if (complete.GetLength() > 0) DeliverReply(complete.GetAt(0), complete.GetLength(), peer);
+    if (complete->GetLength() > 0) DeliverReply(complete->GetAt(0), complete->GetLength(), peer);
     return TRUE;
 }
 
@@ -845,10 +846,9 @@ int CMsgSocket::SendAll(const BYTE* buffer, int length) {
 namespace {
 
 // [u32 n + 56][header][u32 n][fragment] appended to `frames`, with the CRC when asked for.
-void AppendFrame(std::vector<BYTE>& frames, const BYTE* fragment, int n, PACKET_HEADER& header, bool crc) {
-    size_t start = frames.size();
-    frames.resize(start + static_cast<size_t>(n) + kFrameOverhead);
-    BYTE* frame = frames.data() + start;
+bool AppendFrame(CByteBuffer& frames, const BYTE* fragment, int n, PACKET_HEADER& header, bool crc) {
+    BYTE* frame = frames.Extend(n + kFrameOverhead);
+    if (!frame) return false;
     WriteLe32(frame, static_cast<DWORD>(n + kPacketHeaderSize + 4));
     header.crcFlag = 0;
     header.crc = 0;
@@ -861,6 +861,7 @@ void AppendFrame(std::vector<BYTE>& frames, const BYTE* fragment, int n, PACKET_
         WriteLe32(frame + 4 + 8, header.crcFlag);
         WriteLe32(frame + 4 + 12, header.crc);
     }
+    return true;
 }
 
 }  // namespace
@@ -868,10 +869,9 @@ void AppendFrame(std::vector<BYTE>& frames, const BYTE* fragment, int n, PACKET_
 BOOL CMsgSocket::SendPacket(const BYTE* fragment, int n, PACKET_HEADER& header, BOOL crcFlag,
                             const char* /*host*/, int /*port*/) {
     if (m_socket == INVALID_SOCKET || m_socket == 0) return FALSE;
-    std::vector<BYTE> frame;
-    AppendFrame(frame, fragment, n, header, crcFlag == 1 || m_alwaysCrc);
-    return SendAll(frame.data(), static_cast<int>(frame.size())) == static_cast<int>(frame.size()) ? TRUE
-                                                                                                   : FALSE;
+    CScratchBuffer frame(CScratchBuffer::SEND_FRAMES);
+    if (!AppendFrame(*frame, fragment, n, header, crcFlag == 1 || m_alwaysCrc)) return FALSE;
+    return SendAll(frame->GetAt(0), frame->GetLength()) == frame->GetLength() ? TRUE : FALSE;
 }
 
 BOOL CMsgSocket::SendPieces(CByteBuffer& fragments, BOOL wantsReply, BOOL crcFlag, const char* host, int port,
@@ -892,9 +892,9 @@ BOOL CMsgSocket::SendPieces(CByteBuffer& fragments, BOOL wantsReply, BOOL crcFla
     // for the rest of a message that is already framed.
     const BYTE* bytes = fragments.GetAt(0);
     int total = fragments.GetLength();
-    std::vector<BYTE> frames;
-    frames.reserve(static_cast<size_t>(total) +
-                   static_cast<size_t>(total / m_maxFragment + 1) * kFrameOverhead);
+    CScratchBuffer frames(CScratchBuffer::SEND_FRAMES);
+    long long framed = static_cast<long long>(total) + (total / m_maxFragment + 1) * kFrameOverhead;
+    if (framed > INT_MAX || !frames->Reserve(static_cast<int>(framed))) return FALSE;
     int position = 0;
     while (position + 4 <= total) {
         int n = static_cast<int>(ReadLe32(bytes + position));
@@ -902,14 +902,13 @@ BOOL CMsgSocket::SendPieces(CByteBuffer& fragments, BOOL wantsReply, BOOL crcFla
         header.sequence = static_cast<DWORD>(InterlockedIncrement(&peer->nextSequence));
         ++header.fragmentIndex;
         header.lastFragment = position + 4 + n >= total ? 1 : 0;
-        AppendFrame(frames, bytes + position + 4, n, header, crcFlag == 1 || m_alwaysCrc);
+        if (!AppendFrame(*frames, bytes + position + 4, n, header, crcFlag == 1 || m_alwaysCrc)) return FALSE;
         position += 4 + n;
     }
-    if (frames.empty()) return TRUE;
+    if (frames->GetLength() == 0) return TRUE;
     if (m_socket == INVALID_SOCKET || m_socket == 0) return FALSE;
     CCriticalSectionLock guard(&peer->sendLock);
-    return SendAll(frames.data(), static_cast<int>(frames.size())) == static_cast<int>(frames.size()) ? TRUE
-                                                                                                      : FALSE;
+    return SendAll(frames->GetAt(0), frames->GetLength()) == frames->GetLength() ? TRUE : FALSE;
 }
 
 BOOL CMsgSocket::SendRecord(const MSG_CONTEXT* context, const MSG_RECORD* request, MSG_RECORD* reply,
@@ -928,13 +927,14 @@ BOOL CMsgSocket::SendRecord(const MSG_CONTEXT* context, const MSG_RECORD* reques
     bool wants = context->wantsReply != 0;
     CCriticalSectionLock requestGuard(&peer->requestLock, wants ? TRUE : FALSE);
 
-    CByteBuffer stream;
+    CScratchBuffer streamScratch(CScratchBuffer::SEND_STREAM);
+    CByteBuffer& stream = *streamScratch;
     BYTE head[sizeof(MSG_HEADER) + 4];
     const DWORD* words = &request->header.reserved0;
     for (int i = 0; i < 6; ++i) WriteLe32(head + 4 * i, words[i]);
     WriteLe32(head + sizeof(MSG_HEADER), request->dataLength);
     if (request->dataLength > static_cast<DWORD>(kMaxMessageStream) ||
-        !stream.Reserve(sizeof head + request->dataLength))
+        !stream.Reserve(sizeof head + request->dataLength + kLayerPrefixSize))
         return FALSE;
     stream.Append(head, sizeof head);
     if (request->dataLength > 0) {
@@ -945,7 +945,8 @@ BOOL CMsgSocket::SendRecord(const MSG_CONTEXT* context, const MSG_RECORD* reques
     CPacketCodec packetCodec(codec.key, codec.keyBits, cipherMode ? cipherMode : codec.cipherMode,
                              compressMode ? compressMode : codec.compressMode);
     if (!packetCodec.Transform(stream, CODEC_ENCODE)) return FALSE;
-    CByteBuffer fragments;
+    CScratchBuffer fragmentScratch(CScratchBuffer::SEND_FRAGMENTS);
+    CByteBuffer& fragments = *fragmentScratch;
     Split(stream, fragments, m_maxFragment);
 
     // The first data of a connection that waits for it belongs to the worker (it is dropped there).

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "net/util.h"
 #include "platform/base/collections.h"
@@ -223,6 +224,8 @@ protected:
 
     SOCKET m_socket = INVALID_SOCKET;
     volatile LONG m_connectionId = 0;
+    // The read block, used under the receive lock only.
+    std::vector<BYTE> m_recvBlock;
     BYTE m_key[32] = {};
     int m_keyBits = 0;
     int m_cipherMode = 0;

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -154,12 +155,20 @@ BOOL CPacketCodec::CipherLayer(CByteBuffer& buffer, int flags) {
         if (!m_cipher.Transform(m_key, m_keyBits, buffer.GetAt(0), length, nullptr, &outLength,
                                 mode | CODEC_ENCODE))
             return FALSE;
-        // Zero-filled: for an input of whole blocks the cipher leaves the last block as it is.
-        std::vector<BYTE> sealed(static_cast<size_t>(outLength), 0);
-        if (!m_cipher.Transform(m_key, m_keyBits, buffer.GetAt(0), length, sealed.data(), &outLength,
+        // Enciphered straight behind the new prefix, in a block of this thread that is kept between
+        // messages; the input's block takes its place there.
+        CScratchBuffer layer(CScratchBuffer::CODEC_LAYER);
+        if (!layer->Reserve(kLayerPrefixSize + outLength)) return FALSE;
+        BYTE* out = layer->Extend(kLayerPrefixSize + outLength);
+        PutLayerPrefix(out, CODEC_AES, length, outLength);
+        BYTE* sealed = out + kLayerPrefixSize;
+        // For an input of whole blocks the cipher leaves the last block as it is: zeros.
+        std::memset(sealed + outLength - 16, 0, 16);
+        if (!m_cipher.Transform(m_key, m_keyBits, buffer.GetAt(0), length, sealed, &outLength,
                                 mode | CODEC_ENCODE))
             return FALSE;
-        return ReplaceByLayer(buffer, CODEC_AES, length, sealed.data(), outLength);
+        buffer.Swap(*layer);
+        return TRUE;
     }
     if (flags & CODEC_DECODE) {
         if (buffer.GetLength() < kLayerPrefixSize) return FALSE;
@@ -174,12 +183,16 @@ BOOL CPacketCodec::CipherLayer(CByteBuffer& buffer, int flags) {
                                 layer.mode | CODEC_DECODE) ||
             outLength == 0)
             return FALSE;
-        std::vector<BYTE> opened(static_cast<size_t>(outLength), 0);
-        if (!m_cipher.Transform(m_key, m_keyBits, payload, left, opened.data(), &outLength,
-                                layer.mode | CODEC_DECODE))
+        // Deciphered into a block of this thread that is kept between messages (the cipher writes
+        // `left` bytes); the padding (and the trailing block of a whole-block input) is then cut off.
+        CScratchBuffer plain(CScratchBuffer::CODEC_LAYER);
+        BYTE* opened = plain->Extend(left);
+        if (!opened || !m_cipher.Transform(m_key, m_keyBits, payload, left, opened, &outLength,
+                                           layer.mode | CODEC_DECODE))
             return FALSE;
-        // The padding (and the trailing block of a whole-block input) is dropped.
-        return ReplaceBy(buffer, opened.data(), layer.inputLength);
+        plain->Truncate(layer.inputLength);
+        buffer.Swap(*plain);
+        return TRUE;
     }
     return FALSE;
 }
@@ -238,11 +251,12 @@ int SplitPacket(CByteBuffer& source, CByteBuffer& destination, int maxFragment) 
     return fragments;
 }
 
-int DecomposePacket(CByteBuffer& source, CByteBuffer& destination, int maxFragment) {
+int DecomposeBytes(const BYTE* bytes, int length, CByteBuffer& destination, int maxFragment, int* used) {
     destination.Reset();
+    if (used) *used = 0;
     if (maxFragment <= 0) return 0;
-    int length = source.GetLength();
-    const BYTE* bytes = source.GetAt(0);
+    // The joined bytes never exceed the source: one block for all of them.
+    if (length > 0 && !destination.Reserve(length)) return 0;
     int position = 0;
     int fragments = 0;
     bool failed = false;
@@ -269,6 +283,17 @@ int DecomposePacket(CByteBuffer& source, CByteBuffer& destination, int maxFragme
         position += 4 + n;
         ++fragments;
     }
-    source.Consume(position);
+    if (used) *used = position;
     return failed ? 0 : fragments;
+}
+
+int DecomposePacket(CByteBuffer& source, CByteBuffer& destination, int maxFragment) {
+    if (maxFragment <= 0) {
+        destination.Reset();
+        return 0;
+    }
+    int used = 0;
+    int fragments = DecomposeBytes(source.GetAt(0), source.GetLength(), destination, maxFragment, &used);
+    source.Consume(used);
+    return fragments;
 }

@@ -82,3 +82,5 @@ int SplitPacket(CByteBuffer& source, CByteBuffer& destination, int maxFragment);
 // source and appends its bytes. Returns the count joined, or 0 when a length is negative or above
 // `maxFragment` (both logged) or claims more bytes than remain, or when the maximum is 0 or less.
 int DecomposePacket(CByteBuffer& source, CByteBuffer& destination, int maxFragment);
+// DecomposePacket over bytes that stay where they are: *used gets the count of bytes it took.
+int DecomposeBytes(const BYTE* bytes, int length, CByteBuffer& destination, int maxFragment, int* used);

@@ -130,6 +130,48 @@ int CByteBuffer::Read(void* destination, int n) {
     return Consume(count);
 }
 
+BYTE* CByteBuffer::Extend(int n) {
+    int length = GetLength();
+    if (n < 0 || n > kMaxCapacity - length || !Reserve(length + n)) return nullptr;
+    BYTE* start = m_end;
+    m_end += n;
+    return start;
+}
+
+void CByteBuffer::Truncate(int length) {
+    if (length < 0 || length > GetLength()) return;
+    m_end = m_begin + length;
+}
+
+namespace {
+
+struct ScratchSlot {
+    CByteBuffer buffer;
+    bool busy = false;
+};
+thread_local ScratchSlot t_scratch[CScratchBuffer::SLOT_COUNT];
+
+}  // namespace
+
+CScratchBuffer::CScratchBuffer(Slot slot) {
+    ScratchSlot& s = t_scratch[slot];
+    if (s.busy) return;
+    s.busy = true;
+    m_busy = &s.busy;
+    m_buffer = &s.buffer;
+    m_buffer->Reset();
+}
+
+CScratchBuffer::~CScratchBuffer() {
+    if (!m_busy) return;
+    if (m_buffer->GetCapacity() > kScratchKeepBytes) {
+        CByteBuffer released;
+        m_buffer->Swap(released);
+    }
+    m_buffer->Truncate(0);
+    *m_busy = false;
+}
+
 void CByteBuffer::Swap(CByteBuffer& other) {
     std::swap(m_begin, other.m_begin);
     std::swap(m_end, other.m_end);

@@ -42,6 +42,12 @@ public:
     // Reserve, but only when the length is below n and the capacity below n rounded up to 1024.
     BOOL EnsureCapacity(int n);
 
+    // Lengthens the buffer by n bytes left for the caller to fill and returns where they start; nullptr
+    // (nothing changed) for a negative n or when the block cannot grow.
+    BYTE* Extend(int n);
+    // Shortens the buffer to `length` bytes; a length outside [0, length] changes nothing.
+    void Truncate(int length);
+
     // Exchanges the blocks of two buffers.
     void Swap(CByteBuffer& other);
 
@@ -52,6 +58,29 @@ private:
     BYTE* m_begin = nullptr;
     BYTE* m_end = nullptr;
     int m_capacity = 0;
+};
+
+// A byte buffer of the calling thread that keeps its block from one use to the next, so that a steady
+// flow of large messages does not allocate, and fault in, fresh memory for every one. Each place that
+// needs one uses its own slot; a slot already in use (a nested call) gives a plain buffer instead. It is
+// empty when taken; a block above kScratchKeepBytes is released when the scratch is given back.
+class CScratchBuffer {
+public:
+    enum Slot { SEND_STREAM, SEND_FRAGMENTS, SEND_FRAMES, RECV_MESSAGE, DECODE_STREAM, CODEC_LAYER, SLOT_COUNT };
+    static constexpr int kScratchKeepBytes = 256 * 1024;
+
+    explicit CScratchBuffer(Slot slot);
+    ~CScratchBuffer();
+    CScratchBuffer(const CScratchBuffer&) = delete;
+    CScratchBuffer& operator=(const CScratchBuffer&) = delete;
+
+    CByteBuffer& operator*() { return *m_buffer; }
+    CByteBuffer* operator->() { return m_buffer; }
+
+private:
+    bool* m_busy = nullptr;
+    CByteBuffer m_own;
+    CByteBuffer* m_buffer = &m_own;
 };
 
 inline DWORD ReadLe32(const BYTE* p) {
