@@ -573,25 +573,53 @@ int CMsgSocket::SendBytes(const BYTE* buffer, int size) {
 }
 
 int CMsgSocket::RecvAll() {
-    // Kept between reads: every read event would otherwise allocate and clear a fresh block.
-    std::vector<BYTE>& block = m_recvBlock;
-    block.resize(static_cast<size_t>(std::max(GetRecvBlockSize(), 0)));
+    // One recv takes up to kRecvBlocksPerRead blocks, straight into the receive buffer of the peer that
+    // will most likely get them (a stream socket has one): a long message costs a few reads and no
+    // extra copy.
+    int unit = std::max(GetRecvBlockSize(), 0);
+    int size = unit <= INT_MAX / kRecvBlocksPerRead ? unit * kRecvBlocksPerRead : unit;
+    PEER_RECORD* guess = GetFirstPeer(nullptr);
     std::vector<PEER_RECORD*> received;
     int total = 0;
     for (;;) {
         std::string host;
         int port = 0;
-        int n = RecvBytes(block.data(), static_cast<int>(block.size()), &host, &port);
+        CByteBuffer* into = guess ? &guess->receive : nullptr;
+        int before = into ? into->GetLength() : 0;
+        BYTE* target = nullptr;
+        if (into) {
+            if (before + size > into->GetCapacity())
+                into->Reserve(std::max(before + size, std::min(2 * into->GetCapacity(), INT_MAX / 2)));
+            target = into->Extend(size);
+            if (!target) into = nullptr;
+        }
+        if (!into) {
+            m_recvBlock.resize(static_cast<size_t>(size));
+            target = m_recvBlock.data();
+        }
+        int n = RecvBytes(target, size, &host, &port);
+        if (into) into->Truncate(before + std::max(n, 0));
         if (n <= 0) break;
         PEER_RECORD* peer = FindPeer(host.c_str(), port, nullptr);
         if (!peer) peer = GetFirstPeer(nullptr);
+        if (into && peer != guess) {
+            // Read for another peer after all: moved out of the guessed buffer.
+            m_recvBlock.assign(target, target + n);
+            into->Truncate(before);
+            into = nullptr;
+            target = m_recvBlock.data();
+        }
         if (!peer) continue;
         total += n;
-        if (!OnRawData(peer, block.data(), n)) AppendGrowing(peer->receive, block.data(), n);
+        if (into) {
+            if (OnRawData(peer, target, n)) into->Truncate(before);
+        } else if (!OnRawData(peer, target, n)) {
+            AppendGrowing(peer->receive, target, n);
+        }
         if (std::find(received.begin(), received.end(), peer) == received.end()) received.push_back(peer);
         // A short read took all there was; whatever comes next brings its own FD_READ, since the recv
         // re-enabled it.
-        if (n < static_cast<int>(block.size())) break;
+        if (n < size) break;
     }
     __atomic_add_fetch(&m_bytesReceived, total, __ATOMIC_SEQ_CST);
     BOOL ok = TRUE;

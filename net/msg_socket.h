@@ -42,6 +42,8 @@ inline constexpr int kPacketHeaderSize = 52;
 inline constexpr int kFrameOverhead = 60;
 inline constexpr int kGameMaxFragment = 4000;
 inline constexpr int kRecvBlockSize = 4096;
+// Blocks one read may take at once.
+inline constexpr int kRecvBlocksPerRead = 16;
 // The joined layered stream of one message may not exceed this; a longer one is a bad frame.
 inline constexpr int kMaxMessageStream = 1 << 20;
 

@@ -83,22 +83,32 @@ struct Frame {
     int fragmentLengthAdjust = 0;
 };
 
-std::vector<BYTE> BuildFrame(const Frame& f) {
-    int n = static_cast<int>(f.fragment.size());
-    std::vector<BYTE> bytes(static_cast<size_t>(n) + kFrameOverhead);
-    WriteLe32(bytes.data(), static_cast<DWORD>(n + kPacketHeaderSize + 4 + f.lengthAdjust));
-    PACKET_HEADER header = f.header;
+// Appends [u32 n + 56 + lengthAdjust][header][u32 n + fragmentLengthAdjust][fragment], with the CRC
+// (spoiled when asked) over the frame.
+void AppendFrameBytes(std::vector<BYTE>& out, const PACKET_HEADER& frameHeader, const BYTE* fragment, int n,
+                      bool crc, bool corruptCrc = false, int lengthAdjust = 0, int fragmentLengthAdjust = 0) {
+    size_t start = out.size();
+    out.resize(start + static_cast<size_t>(n) + kFrameOverhead);
+    BYTE* bytes = out.data() + start;
+    WriteLe32(bytes, static_cast<DWORD>(n + kPacketHeaderSize + 4 + lengthAdjust));
+    PACKET_HEADER header = frameHeader;
     header.crcFlag = 0;
     header.crc = 0;
-    WritePacketHeader(header, bytes.data() + 4);
-    WriteLe32(bytes.data() + 4 + kPacketHeaderSize, static_cast<DWORD>(n + f.fragmentLengthAdjust));
-    if (n) std::memcpy(bytes.data() + kFrameOverhead, f.fragment.data(), static_cast<size_t>(n));
-    if (f.crc) {
-        DWORD crc = Crc().Compute(bytes.data(), static_cast<int>(bytes.size()));
-        if (f.corruptCrc) crc ^= 0x5A5A5A5A;
-        WriteLe32(bytes.data() + 4 + 8, 1);
-        WriteLe32(bytes.data() + 4 + 12, crc);
+    WritePacketHeader(header, bytes + 4);
+    WriteLe32(bytes + 4 + kPacketHeaderSize, static_cast<DWORD>(n + fragmentLengthAdjust));
+    if (n) std::memcpy(bytes + kFrameOverhead, fragment, static_cast<size_t>(n));
+    if (crc) {
+        DWORD sum = Crc().Compute(bytes, n + kFrameOverhead);
+        if (corruptCrc) sum ^= 0x5A5A5A5A;
+        WriteLe32(bytes + 4 + 8, 1);
+        WriteLe32(bytes + 4 + 12, sum);
     }
+}
+
+std::vector<BYTE> BuildFrame(const Frame& f) {
+    std::vector<BYTE> bytes;
+    AppendFrameBytes(bytes, f.header, f.fragment.data(), static_cast<int>(f.fragment.size()), f.crc,
+                     f.corruptCrc, f.lengthAdjust, f.fragmentLengthAdjust);
     return bytes;
 }
 
@@ -112,6 +122,10 @@ public:
     // The message's layered stream cut into fragments (empty on a codec failure).
     std::vector<std::vector<BYTE>> Encode(DWORD appId, const std::vector<BYTE>& data);
     bool SendMessage(DWORD kind, DWORD messageId, DWORD appId, const std::vector<BYTE>& data, bool crc = true,
+                     size_t chunk = 0) {
+        return SendMessage(kind, messageId, appId, data.data(), data.size(), crc, chunk);
+    }
+    bool SendMessage(DWORD kind, DWORD messageId, DWORD appId, const BYTE* data, size_t size, bool crc = true,
                      size_t chunk = 0);
     bool SendFrames(const std::vector<Frame>& frames, size_t chunk = 0);
     bool WriteRaw(const std::vector<BYTE>& bytes, size_t chunk = 0);
@@ -129,6 +143,8 @@ public:
 
 private:
     void HandleMessage(const PACKET_HEADER& first, CByteBuffer& fragments);
+    // The message's layered stream (FALSE on a codec failure).
+    bool EncodeStream(DWORD appId, const BYTE* data, size_t size, CByteBuffer& stream);
 
     CServerPeer& m_server;
     int m_fd;
@@ -168,18 +184,24 @@ bool CServerPeer::Session::SendFrames(const std::vector<Frame>& frames, size_t c
     return WriteRaw(all, chunk);
 }
 
+bool CServerPeer::Session::EncodeStream(DWORD appId, const BYTE* data, size_t size, CByteBuffer& stream) {
+    const SERVER_OPTIONS& o = m_server.m_options;
+    BYTE head[28] = {};
+    WriteLe32(head + 4, appId);
+    WriteLe32(head + 24, static_cast<DWORD>(size));
+    stream.Reset();
+    stream.Reserve(static_cast<int>(sizeof head + size) + kLayerPrefixSize);
+    stream.Append(head, sizeof head);
+    if (size) stream.Append(data, static_cast<int>(size));
+    CPacketCodec codec(o.key.data(), static_cast<int>(o.key.size()) * 8, o.cipherMode, 0);
+    return codec.Transform(stream, CODEC_ENCODE) != FALSE;
+}
+
 std::vector<std::vector<BYTE>> CServerPeer::Session::Encode(DWORD appId, const std::vector<BYTE>& data) {
     const SERVER_OPTIONS& o = m_server.m_options;
     CByteBuffer stream;
-    BYTE head[28] = {};
-    WriteLe32(head + 4, appId);
-    WriteLe32(head + 24, static_cast<DWORD>(data.size()));
-    stream.Reserve(static_cast<int>(sizeof head + data.size()));
-    stream.Append(head, sizeof head);
-    if (!data.empty()) stream.Append(data.data(), static_cast<int>(data.size()));
-    CPacketCodec codec(o.key.data(), static_cast<int>(o.key.size()) * 8, o.cipherMode, 0);
     std::vector<std::vector<BYTE>> pieces;
-    if (!codec.Transform(stream, CODEC_ENCODE)) return pieces;
+    if (!EncodeStream(appId, data.data(), data.size(), stream)) return pieces;
     const BYTE* bytes = stream.GetAt(0);
     for (int position = 0; position < stream.GetLength(); position += o.maxFragment) {
         int n = std::min(o.maxFragment, stream.GetLength() - position);
@@ -188,21 +210,29 @@ std::vector<std::vector<BYTE>> CServerPeer::Session::Encode(DWORD appId, const s
     return pieces;
 }
 
-bool CServerPeer::Session::SendMessage(DWORD kind, DWORD messageId, DWORD appId,
-                                       const std::vector<BYTE>& data, bool crc, size_t chunk) {
-    std::vector<std::vector<BYTE>> pieces = Encode(appId, data);
-    if (pieces.empty()) return false;
-    std::vector<Frame> frames(pieces.size());
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        frames[i].header.kind = kind;
-        frames[i].header.sequence = NextSequence();
-        frames[i].header.messageId = messageId;
-        frames[i].header.fragmentIndex = static_cast<DWORD>(i + 1);
-        frames[i].header.lastFragment = i + 1 == pieces.size() ? 1 : 0;
-        frames[i].fragment = std::move(pieces[i]);
-        frames[i].crc = crc;
+bool CServerPeer::Session::SendMessage(DWORD kind, DWORD messageId, DWORD appId, const BYTE* data, size_t size,
+                                       bool crc, size_t chunk) {
+    const SERVER_OPTIONS& o = m_server.m_options;
+    CScratchBuffer stream(CScratchBuffer::SEND_STREAM);
+    if (!EncodeStream(appId, data, size, *stream) || stream->GetLength() == 0) return false;
+    // Framed straight from the stream into one write.
+    int length = stream->GetLength();
+    int count = (length + o.maxFragment - 1) / o.maxFragment;
+    std::vector<BYTE> all;
+    all.reserve(static_cast<size_t>(length) + static_cast<size_t>(count) * kFrameOverhead);
+    PACKET_HEADER header{};
+    header.kind = kind;
+    header.messageId = messageId;
+    const BYTE* bytes = stream->GetAt(0);
+    for (int i = 0; i < count; ++i) {
+        int position = i * o.maxFragment;
+        int n = std::min(o.maxFragment, length - position);
+        header.sequence = NextSequence();
+        header.fragmentIndex = static_cast<DWORD>(i + 1);
+        header.lastFragment = i + 1 == count ? 1 : 0;
+        AppendFrameBytes(all, header, bytes + position, n, crc);
     }
-    return SendFrames(frames, chunk);
+    return WriteRaw(all, chunk);
 }
 
 void CServerPeer::Session::End(bool reset) {
@@ -220,8 +250,9 @@ void CServerPeer::Session::End(bool reset) {
 
 void CServerPeer::Session::HandleMessage(const PACKET_HEADER& first, CByteBuffer& fragments) {
     const SERVER_OPTIONS& o = m_server.m_options;
-    CByteBuffer stream;
-    if (DecomposePacket(fragments, stream, o.maxFragment) <= 0) {
+    CScratchBuffer scratch(CScratchBuffer::DECODE_STREAM);
+    CByteBuffer& stream = *scratch;
+    if (DecomposeBytes(fragments.GetAt(0), fragments.GetLength(), stream, o.maxFragment, nullptr) <= 0) {
         m_server.Emit("bad-frame fragments");
         return;
     }
@@ -237,14 +268,22 @@ void CServerPeer::Session::HandleMessage(const PACKET_HEADER& first, CByteBuffer
         m_server.Emit("bad-frame data-length");
         return;
     }
-    std::vector<BYTE> data(bytes + 28, bytes + 28 + length);
+    const BYTE* requestData = bytes + 28;
     m_lastRequestMessage = first.messageId;
+    // Copied only where a rule or a description needs the data as a vector.
+    std::vector<BYTE> data;
+    bool copied = false;
+    auto requestVector = [&]() -> const std::vector<BYTE>& {
+        if (!copied) data.assign(requestData, requestData + length);
+        copied = true;
+        return data;
+    };
     // A quiet server (measurements) spends nothing on lines nobody reads.
     if (m_server.m_sink) {
-        DWORD crc = length ? Crc().Compute(data.data(), static_cast<int>(length)) : 0;
+        DWORD crc = length ? Crc().Compute(requestData, static_cast<int>(length)) : 0;
         m_server.EmitF("request id=%u msg=%u wants=%u len=%u crc=%08x", appId, first.messageId,
                        first.wantsReply, length, crc);
-        std::string described = DescribeRequest(appId, data);
+        std::string described = DescribeRequest(appId, requestVector());
         if (!described.empty()) m_server.Emit(described);
     }
     if (!first.wantsReply) return;
@@ -255,7 +294,7 @@ void CServerPeer::Session::HandleMessage(const PACKET_HEADER& first, CByteBuffer
             rule.bytes.assign(28, 0);
             WriteLe32(rule.bytes.data(), static_cast<DWORD>(o.majorVersion));
             WriteLe32(rule.bytes.data() + 4, static_cast<DWORD>(o.minorVersion));
-        } else if (DefaultAnswer(appId, data, &rule.code, &rule.bytes)) {
+        } else if (DefaultAnswer(appId, requestVector(), &rule.code, &rule.bytes)) {
             rule.data = Rule::Data::Fixed;
         }
     }
@@ -265,8 +304,9 @@ void CServerPeer::Session::HandleMessage(const PACKET_HEADER& first, CByteBuffer
         return;
     }
     if (rule.delayMs > 0) usleep(static_cast<useconds_t>(rule.delayMs) * 1000);
-    if (!SendMessage(MSG_KIND_REPLY, first.messageId, rule.code,
-                     rule.data == Rule::Data::Echo ? data : rule.bytes))
+    bool echo = rule.data == Rule::Data::Echo;
+    if (!SendMessage(MSG_KIND_REPLY, first.messageId, rule.code, echo ? requestData : rule.bytes.data(),
+                     echo ? length : rule.bytes.size()))
         return;
     m_server.EmitF("replied msg=%u code=%u", first.messageId, rule.code);
 }
