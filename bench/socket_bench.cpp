@@ -1,11 +1,12 @@
 // A request round trip through CMsgSocket and the local game server (mavo_server, its own process) on
 // loopback, beside a raw TCP echo of the same bytes by a process of its own, in the same run. Goal: a
-// request's round trip at most twice the raw echo's time. The ratios of the mean times are printed at
-// the end.
+// round trip at most twice the raw echo's time. The PairedRatio rows measure it: batches of both,
+// interleaved, so that a busy moment of a shared machine weighs on both sides alike; the median ratio
+// of the batches is printed at the end. The plain rows show each side's time alone.
 //
-// The goal is for requests as the game sends them: tens to a few hundred bytes (the 64 and 244 rows).
-// The 4000 and 100000 rows are for information: there the cipher, the checksums and the copies of
-// fragment reassembly on both ends outweigh the trip itself, which the raw echo does not pay for.
+// The game's requests are tens to a few hundred bytes (the 64 and 244 rows); 4000 bytes is a message
+// of two fragments, 100000 bytes one of 26, where the cipher and the checksums of both ends, which the
+// raw echo does not pay for, weigh most.
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
@@ -18,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -34,17 +36,14 @@ namespace {
 
 int g_serverPort = 0;
 int g_echoPort = 0;
-// Time and round trips of each benchmark over all its runs; the ratios compare the means.
+// Per size: the ratio of each batch pair, and the summed times of both sides.
 struct Total {
-    double ns = 0;
+    double raw = 0;
+    double msg = 0;
     double trips = 0;
 };
-std::map<std::string, Total> g_totals;
-
-void Note(const std::string& key, double ns, double trips) {
-    g_totals[key].ns += ns;
-    g_totals[key].trips += trips;
-}
+std::map<int, std::vector<double>> g_ratios;
+std::map<int, Total> g_totals;
 
 double Now() {
     timespec t;
@@ -93,86 +92,154 @@ int ListenLoopback(int* port) {
     return fd;
 }
 
-void MsgSocketRoundTrip(benchmark::State& state) {
-    int size = static_cast<int>(state.range(0));
-    // Notifications would go to this thread; the server sends none here.
-    MSG msg;
-    PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
-    CMsgSocket socket(kDefaultPayloadKey, 128, CODEC_AES, 0, TRUE, kGameMaxFragment);
-    if (!socket.Connect("127.0.0.1", g_serverPort, 10, nullptr, GetCurrentThreadId(), CONNECT_GREETING,
-                        reinterpret_cast<const BYTE*>(GREETING_TEXT), sizeof GREETING_TEXT, 10000)) {
-        state.SkipWithError("cannot connect to mavo_server");
-        return;
-    }
-    std::vector<BYTE> data(static_cast<size_t>(size), 0x5A);
-    MSG_CONTEXT context{static_cast<DWORD>(socket.GetSocket()), 0, 1, 0, {0, 0}};
+// A CMsgSocket connected to the local server, and a raw socket connected to the echo process.
+struct MsgClient {
+    CMsgSocket socket{kDefaultPayloadKey, 128, CODEC_AES, 0, TRUE, kGameMaxFragment};
+    std::vector<BYTE> data;
+    MSG_CONTEXT context{};
     MSG_RECORD request{};
-    request.header.messageId = 200500;
-    request.dataLength = static_cast<DWORD>(size);
-    request.data = data.data();
-    double start = Now();
-    for (auto _ : state) {
+
+    bool Open(int size) {
+        // Notifications would go to this thread; the server sends none here.
+        MSG msg;
+        PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
+        if (!socket.Connect("127.0.0.1", g_serverPort, 10, nullptr, GetCurrentThreadId(), CONNECT_GREETING,
+                            reinterpret_cast<const BYTE*>(GREETING_TEXT), sizeof GREETING_TEXT, 10000))
+            return false;
+        data.assign(static_cast<size_t>(size), 0x5A);
+        context = MSG_CONTEXT{static_cast<DWORD>(socket.GetSocket()), 0, 1, 0, {0, 0}};
+        request.header.messageId = 200500;
+        request.dataLength = static_cast<DWORD>(size);
+        request.data = data.data();
+        return true;
+    }
+    bool Trip() {
         MSG_RECORD reply{};
         BOOL timedOut = FALSE;
-        if (!socket.SendRecord(&context, &request, &reply, &timedOut, 10000, 0, 0, TRUE, nullptr, 0) ||
-            reply.dataLength != static_cast<DWORD>(size)) {
+        bool ok = socket.SendRecord(&context, &request, &reply, &timedOut, 10000, 0, 0, TRUE, nullptr, 0) &&
+                  reply.dataLength == request.dataLength;
+        if (!ok)
             std::fprintf(stderr, "round trip failed: timed out %d, reply %u bytes, code %u\n", timedOut,
                          reply.dataLength, reply.header.messageId);
-            state.SkipWithError("round trip failed");
-            break;
-        }
         FreeMsgRecordData(&reply);
+        return ok;
     }
-    Note("msg/" + std::to_string(size), Now() - start, static_cast<double>(state.iterations()));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size * 2);
-    socket.Close();
-}
+    ~MsgClient() { socket.Close(); }
+};
 
-void RawEchoRoundTrip(benchmark::State& state) {
-    int size = static_cast<int>(state.range(0));
-    int bytes = WireBytes(size);
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(g_echoPort));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        state.SkipWithError("cannot connect to the echo process");
-        return;
+struct RawClient {
+    int fd = -1;
+    int bytes = 0;
+    std::vector<char> out, in;
+
+    bool Open(int size) {
+        bytes = WireBytes(size);
+        fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(g_echoPort));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return false;
+        out.assign(static_cast<size_t>(bytes), 0x5A);
+        in.resize(static_cast<size_t>(bytes));
+        return true;
     }
-    std::vector<char> out(static_cast<size_t>(bytes), 0x5A), in(static_cast<size_t>(bytes));
-    double start = Now();
-    for (auto _ : state) {
+    bool Trip() {
         // Written as the socket writes a message: all its frames at once.
         for (int sent = 0; sent < bytes;) {
             ssize_t n = send(fd, out.data() + sent, static_cast<size_t>(bytes - sent), MSG_NOSIGNAL);
-            if (n <= 0) break;
+            if (n <= 0) return false;
             sent += static_cast<int>(n);
         }
         for (int got = 0; got < bytes;) {
             ssize_t n = recv(fd, in.data() + got, static_cast<size_t>(bytes - got), 0);
-            if (n <= 0) {
-                state.SkipWithError("echo ended");
-                break;
-            }
+            if (n <= 0) return false;
             got += static_cast<int>(n);
         }
+        return true;
     }
-    Note("raw/" + std::to_string(size), Now() - start, static_cast<double>(state.iterations()));
+    ~RawClient() {
+        if (fd >= 0) close(fd);
+    }
+};
+
+void MsgSocketRoundTrip(benchmark::State& state) {
+    int size = static_cast<int>(state.range(0));
+    MsgClient client;
+    if (!client.Open(size)) {
+        state.SkipWithError("cannot connect to mavo_server");
+        return;
+    }
+    for (auto _ : state) {
+        if (!client.Trip()) {
+            state.SkipWithError("round trip failed");
+            break;
+        }
+    }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size * 2);
-    close(fd);
+}
+
+void RawEchoRoundTrip(benchmark::State& state) {
+    int size = static_cast<int>(state.range(0));
+    RawClient client;
+    if (!client.Open(size)) {
+        state.SkipWithError("cannot connect to the echo process");
+        return;
+    }
+    for (auto _ : state) {
+        if (!client.Trip()) {
+            state.SkipWithError("echo ended");
+            break;
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size * 2);
+}
+
+// The ratio itself: each iteration is one batch of raw echoes and one batch of socket round trips over
+// the same connections, in alternating order, so that both meet the same moments of a shared machine.
+// The ratio of the batch pair's times is recorded per batch; the median of all batches is the result.
+void PairedRatio(benchmark::State& state) {
+    int size = static_cast<int>(state.range(0));
+    int batch = size >= 100000 ? 20 : 100;
+    MsgClient msg;
+    RawClient raw;
+    if (!msg.Open(size) || !raw.Open(size)) {
+        state.SkipWithError("cannot connect");
+        return;
+    }
+    std::vector<double>& ratios = g_ratios[size];
+    bool rawFirst = true;
+    for (auto _ : state) {
+        double times[2] = {0, 0};
+        for (int turn = 0; turn < 2; ++turn) {
+            bool doRaw = (turn == 0) == rawFirst;
+            double start = Now();
+            bool ok = true;
+            for (int i = 0; i < batch && ok; ++i) ok = doRaw ? raw.Trip() : msg.Trip();
+            if (!ok) {
+                state.SkipWithError("round trip failed");
+                return;
+            }
+            times[doRaw ? 0 : 1] = Now() - start;
+        }
+        rawFirst = !rawFirst;
+        ratios.push_back(times[1] / times[0]);
+        g_totals[size].raw += times[0];
+        g_totals[size].msg += times[1];
+        g_totals[size].trips += batch;
+    }
 }
 
 // 64 and 244 bytes are request sizes (244 is the largest record the framework sends), 4000 and 100000
-// show what fragments and the cipher cost. Each size runs the raw echo and then the socket, so that
-// both meet the same load of the machine.
-#define SIZE_PAIR(n)                                                    \
-    BENCHMARK(RawEchoRoundTrip)->Arg(n)->UseRealTime()->Repetitions(3); \
-    BENCHMARK(MsgSocketRoundTrip)->Arg(n)->UseRealTime()->Repetitions(3)
-SIZE_PAIR(64);
-SIZE_PAIR(244);
-SIZE_PAIR(4000);
-SIZE_PAIR(100000);
+// show what fragments and the cipher cost.
+#define SIZE_ROWS(n)                                                   \
+    BENCHMARK(RawEchoRoundTrip)->Arg(n)->UseRealTime();                \
+    BENCHMARK(MsgSocketRoundTrip)->Arg(n)->UseRealTime();              \
+    BENCHMARK(PairedRatio)->Arg(n)->UseRealTime()->Iterations(n >= 100000 ? 60 : 40)
+SIZE_ROWS(64);
+SIZE_ROWS(244);
+SIZE_ROWS(4000);
+SIZE_ROWS(100000);
 
 }  // namespace
 
@@ -216,13 +283,13 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    for (int size : {64, 244, 4000, 100000}) {
-        const Total& msg = g_totals["msg/" + std::to_string(size)];
-        const Total& raw = g_totals["raw/" + std::to_string(size)];
-        if (msg.trips == 0 || raw.trips == 0) continue;
-        double msgNs = msg.ns / msg.trips, rawNs = raw.ns / raw.trips;
-        std::printf("round trip / raw echo, %6d bytes: %.2f (%.1f us / %.1f us)\n", size, msgNs / rawNs,
-                    msgNs / 1000, rawNs / 1000);
+    for (auto& [size, ratios] : g_ratios) {
+        if (ratios.empty()) continue;
+        std::sort(ratios.begin(), ratios.end());
+        double median = ratios[ratios.size() / 2];
+        const Total& t = g_totals[size];
+        std::printf("round trip / raw echo, %6d bytes: %.2f median of %zu batches (%.1f us / %.1f us)\n", size,
+                    median, ratios.size(), t.msg / t.trips / 1000, t.raw / t.trips / 1000);
     }
     close(in[1]);
     kill(echo, SIGTERM);

@@ -66,6 +66,15 @@ public:
         }
         return true;
     }
+    // The next n bytes where they lie in the buffer, when it holds them all (then they count as read);
+    // nullptr otherwise, and nothing is read.
+    const BYTE* Start() const { return m_buffer.data(); }
+    BYTE* Take(size_t n) {
+        if (m_end - m_start < n) return nullptr;
+        BYTE* bytes = m_buffer.data() + m_start;
+        m_start += n;
+        return bytes;
+    }
 
 private:
     int m_fd;
@@ -348,20 +357,32 @@ void CServerPeer::Session::Run() {
             m_server.EmitF("bad-frame length=%d", length);
             break;
         }
-        body.resize(static_cast<size_t>(length) + 4);
-        std::memcpy(body.data(), word, 4);
-        if (!reader.Read(body.data() + 4, static_cast<size_t>(length))) break;
+        // The frame is checked where the reader holds it when it can: no copy of it.
+        BYTE* frame = nullptr;
+        BYTE* rest = reader.Take(static_cast<size_t>(length));
+        if (rest && rest - 4 >= reader.Start() && std::memcmp(rest - 4, word, 4) == 0) {
+            frame = rest - 4;
+        } else {
+            body.resize(static_cast<size_t>(length) + 4);
+            std::memcpy(body.data(), word, 4);
+            if (rest) {
+                std::memcpy(body.data() + 4, rest, static_cast<size_t>(length));
+            } else if (!reader.Read(body.data() + 4, static_cast<size_t>(length))) {
+                break;
+            }
+            frame = body.data();
+        }
         PACKET_HEADER header;
-        ReadPacketHeader(body.data() + 4, &header);
+        ReadPacketHeader(frame + 4, &header);
         if (header.crcFlag) {
-            WriteLe32(body.data() + 4 + 8, 0);
-            WriteLe32(body.data() + 4 + 12, 0);
-            if (Crc().Compute(body.data(), length + 4) != header.crc) {
+            WriteLe32(frame + 4 + 8, 0);
+            WriteLe32(frame + 4 + 12, 0);
+            if (Crc().Compute(frame, length + 4) != header.crc) {
                 m_server.Emit("bad-frame crc");
                 break;
             }
         }
-        int n = static_cast<int>(ReadLe32(body.data() + 4 + kPacketHeaderSize));
+        int n = static_cast<int>(ReadLe32(frame + 4 + kPacketHeaderSize));
         if (n != length - kPacketHeaderSize - 4) {
             m_server.Emit("bad-frame fraglen");
             break;
@@ -382,7 +403,7 @@ void CServerPeer::Session::Run() {
         // Doubled when it grows: a long message costs linear time.
         if (fragments.GetLength() + n + 4 > fragments.GetCapacity())
             fragments.Reserve(std::max(fragments.GetLength() + n + 4, 2 * fragments.GetCapacity()));
-        fragments.Append(body.data() + 4 + kPacketHeaderSize, n + 4);
+        fragments.Append(frame + 4 + kPacketHeaderSize, n + 4);
         if (header.lastFragment) {
             HandleMessage(first, fragments);
             fragments.Reset();

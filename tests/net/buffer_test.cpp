@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <climits>
+#include <thread>
 #include <vector>
 
 #include "net/util.h"
@@ -176,6 +178,85 @@ TEST(ByteBufferTest, SwapExchangesContents) {
     a.Swap(b);
     EXPECT_EQ(a.GetLength(), 0);
     EXPECT_EQ(Contents(b), (std::vector<uint8_t>{1, 2}));
+}
+
+TEST(ByteBufferTest, ExtendLengthensForTheCallerAndTruncateShortens) {
+    CByteBuffer buffer;
+    const uint8_t head[] = {7, 8};
+    buffer.Append(head, 2);
+    BYTE* space = buffer.Extend(3000);
+    ASSERT_NE(space, nullptr);
+    EXPECT_EQ(space, buffer.GetAt(2));
+    EXPECT_EQ(buffer.GetLength(), 3002);
+    EXPECT_GE(buffer.GetCapacity(), 3002);
+    for (int i = 0; i < 3000; ++i) space[i] = static_cast<BYTE>(i);
+    buffer.Truncate(4);
+    EXPECT_EQ(Contents(buffer), (std::vector<uint8_t>{7, 8, 0, 1}));
+    // Out of range: nothing changes.
+    EXPECT_EQ(buffer.Extend(-1), nullptr);
+    EXPECT_EQ(buffer.Extend(INT_MAX), nullptr);
+    buffer.Truncate(5);
+    buffer.Truncate(-1);
+    EXPECT_EQ(Contents(buffer), (std::vector<uint8_t>{7, 8, 0, 1}));
+    EXPECT_EQ(buffer.Extend(0), buffer.GetAt(4));
+    buffer.Truncate(0);
+    EXPECT_EQ(buffer.GetLength(), 0);
+}
+
+TEST(ScratchBufferTest, ASlotKeepsItsBlockBetweenUsesAndStartsEmpty) {
+    const BYTE* block = nullptr;
+    {
+        CScratchBuffer scratch(CScratchBuffer::DECODE_STREAM);
+        ASSERT_NE(scratch->Extend(100000), nullptr);
+        block = scratch->GetAt(0);
+    }
+    CScratchBuffer again(CScratchBuffer::DECODE_STREAM);
+    EXPECT_EQ(again->GetLength(), 0);
+    EXPECT_GE(again->GetCapacity(), 100000);
+    ASSERT_NE(again->Extend(1), nullptr);
+    EXPECT_EQ(again->GetAt(0), block);
+}
+
+TEST(ScratchBufferTest, ANestedUseOfTheSameSlotGetsABufferOfItsOwn) {
+    CScratchBuffer outer(CScratchBuffer::SEND_STREAM);
+    const uint8_t bytes[] = {1, 2, 3};
+    outer->Append(bytes, 3);
+    {
+        CScratchBuffer inner(CScratchBuffer::SEND_STREAM);
+        EXPECT_NE(&*inner, &*outer);
+        EXPECT_EQ(inner->GetLength(), 0);
+        inner->Append(bytes, 2);
+    }
+    EXPECT_EQ(Contents(*outer), (std::vector<uint8_t>{1, 2, 3}));
+}
+
+TEST(ScratchBufferTest, ABlockAboveTheLimitIsReleasedAndThreadsHaveTheirOwn) {
+    {
+        CScratchBuffer scratch(CScratchBuffer::RECV_MESSAGE);
+        ASSERT_NE(scratch->Extend(CScratchBuffer::kScratchKeepBytes + 1), nullptr);
+    }
+    {
+        CScratchBuffer scratch(CScratchBuffer::RECV_MESSAGE);
+        EXPECT_LE(scratch->GetCapacity(), CScratchBuffer::kScratchKeepBytes);
+        ASSERT_NE(scratch->Extend(5000), nullptr);
+    }
+    const BYTE* mine = nullptr;
+    {
+        CScratchBuffer scratch(CScratchBuffer::RECV_MESSAGE);
+        ASSERT_NE(scratch->Extend(1), nullptr);
+        mine = scratch->GetAt(0);
+    }
+    const BYTE* theirs = nullptr;
+    int theirCapacity = -1;
+    std::thread other([&] {
+        CScratchBuffer scratch(CScratchBuffer::RECV_MESSAGE);
+        theirCapacity = scratch->GetCapacity();
+        ASSERT_NE(scratch->Extend(1), nullptr);
+        theirs = scratch->GetAt(0);
+    });
+    other.join();
+    EXPECT_NE(theirs, mine);
+    EXPECT_LT(theirCapacity, 5000);
 }
 
 }  // namespace
