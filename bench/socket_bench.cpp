@@ -200,7 +200,7 @@ void RawEchoRoundTrip(benchmark::State& state) {
 // The ratio of the batch pair's times is recorded per batch; the median of all batches is the result.
 void PairedRatio(benchmark::State& state) {
     int size = static_cast<int>(state.range(0));
-    int batch = size >= 100000 ? 20 : 100;
+    int batch = size >= 100000 ? 100 : 400;
     MsgClient msg;
     RawClient raw;
     if (!msg.Open(size) || !raw.Open(size)) {
@@ -235,7 +235,7 @@ void PairedRatio(benchmark::State& state) {
 #define SIZE_ROWS(n)                                                   \
     BENCHMARK(RawEchoRoundTrip)->Arg(n)->UseRealTime();                \
     BENCHMARK(MsgSocketRoundTrip)->Arg(n)->UseRealTime();              \
-    BENCHMARK(PairedRatio)->Arg(n)->UseRealTime()->Iterations(n >= 100000 ? 60 : 40)
+    BENCHMARK(PairedRatio)->Arg(n)->UseRealTime()->Iterations(n >= 100000 ? 30 : 20)
 SIZE_ROWS(64);
 SIZE_ROWS(244);
 SIZE_ROWS(4000);

@@ -100,9 +100,11 @@ DWORD NextConnectionId() {
 }
 
 std::string MakePeerKey(const char* host, int port) {
-    char text[300];
-    std::snprintf(text, sizeof text, "%s:%d", host ? host : "", port);
-    return text;
+    // Built on every read and send: no formatting machinery.
+    std::string key = host ? host : "";
+    key += ':';
+    key += std::to_string(port);
+    return key;
 }
 
 BOOL ResolveAddress(const char* host, int port, sockaddr_in* address) {
