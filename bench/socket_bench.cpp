@@ -163,11 +163,13 @@ struct RawClient {
     }
 };
 
-void MsgSocketRoundTrip(benchmark::State& state) {
+// Round trips of one kind alone.
+template <typename Client>
+void RoundTrips(benchmark::State& state) {
     int size = static_cast<int>(state.range(0));
-    MsgClient client;
+    Client client;
     if (!client.Open(size)) {
-        state.SkipWithError("cannot connect to mavo_server");
+        state.SkipWithError("cannot connect");
         return;
     }
     for (auto _ : state) {
@@ -179,20 +181,12 @@ void MsgSocketRoundTrip(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size * 2);
 }
 
+void MsgSocketRoundTrip(benchmark::State& state) {
+    RoundTrips<MsgClient>(state);
+}
+
 void RawEchoRoundTrip(benchmark::State& state) {
-    int size = static_cast<int>(state.range(0));
-    RawClient client;
-    if (!client.Open(size)) {
-        state.SkipWithError("cannot connect to the echo process");
-        return;
-    }
-    for (auto _ : state) {
-        if (!client.Trip()) {
-            state.SkipWithError("echo ended");
-            break;
-        }
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size * 2);
+    RoundTrips<RawClient>(state);
 }
 
 // The ratio itself: each iteration is one batch of raw echoes and one batch of socket round trips over
