@@ -110,8 +110,13 @@ TEST_F(MsgSocketHooksTest, BytesTheHookTakesAreCountedButNeverBufferedOrDelivere
     EXPECT_GT(frame, 300u);
     taken = WaitTaken(frame);
     EXPECT_EQ(taken.size(), frame);
-    EXPECT_EQ(m_socket.GetBytesReceived() - before, static_cast<LONG>(frame));
     EXPECT_FALSE(m_notify.WaitFor(211040, nullptr, 200));
+    // The read is counted once it has gone through the hook.
+    for (int i = 0; i < 500 && m_socket.GetBytesReceived() - before < static_cast<LONG>(frame); ++i) {
+        timespec pause{0, 10000000};
+        nanosleep(&pause, nullptr);
+    }
+    EXPECT_EQ(m_socket.GetBytesReceived() - before, static_cast<LONG>(frame));
 
     // Nothing of the taken frame was left in the receive buffer: the next one arrives whole.
     m_socket.take = false;
