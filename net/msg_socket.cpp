@@ -923,7 +923,8 @@ BOOL CMsgSocket::SendPieces(CByteBuffer& fragments, BOOL wantsReply, BOOL crcFla
     const BYTE* bytes = fragments.GetAt(0);
     int total = fragments.GetLength();
     CScratchBuffer frames(CScratchBuffer::SEND_FRAMES);
-    long long framed = static_cast<long long>(total) + (total / m_maxFragment + 1) * kFrameOverhead;
+    long long framed = static_cast<long long>(total) +
+                       (static_cast<long long>(total) / std::max(m_maxFragment, 1) + 1) * kFrameOverhead;
     if (framed > INT_MAX || !frames->Reserve(static_cast<int>(framed))) return FALSE;
     int position = 0;
     while (position + 4 <= total) {

@@ -158,8 +158,8 @@ BOOL CPacketCodec::CipherLayer(CByteBuffer& buffer, int flags) {
         // Enciphered straight behind the new prefix, in a block of this thread that is kept between
         // messages; the input's block takes its place there.
         CScratchBuffer layer(CScratchBuffer::CODEC_LAYER);
-        if (!layer->Reserve(kLayerPrefixSize + outLength)) return FALSE;
         BYTE* out = layer->Extend(kLayerPrefixSize + outLength);
+        if (!out) return FALSE;
         PutLayerPrefix(out, CODEC_AES, length, outLength);
         BYTE* sealed = out + kLayerPrefixSize;
         // For an input of whole blocks the cipher leaves the last block as it is: zeros.

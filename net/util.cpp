@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstdlib>
@@ -132,7 +133,8 @@ int CByteBuffer::Read(void* destination, int n) {
 
 BYTE* CByteBuffer::Extend(int n) {
     int length = GetLength();
-    if (n < 0 || n > kMaxCapacity - length || !Reserve(length + n)) return nullptr;
+    // A buffer without a block gets one, so that even 0 bytes have a place.
+    if (n < 0 || n > kMaxCapacity - length || !Reserve(std::max(length + n, 1))) return nullptr;
     BYTE* start = m_end;
     m_end += n;
     return start;

@@ -201,6 +201,9 @@ TEST(ByteBufferTest, ExtendLengthensForTheCallerAndTruncateShortens) {
     EXPECT_EQ(buffer.Extend(0), buffer.GetAt(4));
     buffer.Truncate(0);
     EXPECT_EQ(buffer.GetLength(), 0);
+    CByteBuffer fresh;
+    EXPECT_NE(fresh.Extend(0), nullptr);
+    EXPECT_EQ(fresh.GetLength(), 0);
 }
 
 TEST(ScratchBufferTest, ASlotKeepsItsBlockBetweenUsesAndStartsEmpty) {
