@@ -20,6 +20,17 @@ inline std::vector<BYTE> Pattern(size_t n) {
     return bytes;
 }
 
+// One request through `socket`; the reply's code and data come back in `reply`.
+inline BOOL SendRequest(CMsgSocket& socket, DWORD id, const std::vector<BYTE>& data, DWORD timeoutMs,
+                        MSG_RECORD* reply, BOOL* timedOut, BOOL wants = TRUE) {
+    MSG_CONTEXT context{static_cast<DWORD>(socket.GetSocket()), 0, static_cast<DWORD>(wants), 0, {0, 0}};
+    MSG_RECORD request{};
+    request.header.messageId = id;
+    request.dataLength = static_cast<DWORD>(data.size());
+    request.data = const_cast<BYTE*>(data.data());
+    return socket.SendRecord(&context, &request, reply, timedOut, timeoutMs, 0, 0, TRUE, nullptr, 0);
+}
+
 class MsgSocketTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -44,13 +55,7 @@ protected:
     // One request; the reply's code and data come back in `reply`.
     BOOL Request(DWORD id, const std::vector<BYTE>& data, DWORD timeoutMs, MSG_RECORD* reply, BOOL* timedOut,
                  BOOL wants = TRUE) {
-        MSG_CONTEXT context{
-            static_cast<DWORD>(m_socket.GetSocket()), 0, static_cast<DWORD>(wants), 0, {0, 0}};
-        MSG_RECORD request{};
-        request.header.messageId = id;
-        request.dataLength = static_cast<DWORD>(data.size());
-        request.data = const_cast<BYTE*>(data.data());
-        return m_socket.SendRecord(&context, &request, reply, timedOut, timeoutMs, 0, 0, TRUE, nullptr, 0);
+        return SendRequest(m_socket, id, data, timeoutMs, reply, timedOut, wants);
     }
 
     static std::vector<BYTE> Data(const MSG_RECORD& r) {

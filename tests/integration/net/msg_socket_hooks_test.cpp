@@ -77,14 +77,9 @@ TEST_F(MsgSocketHooksTest, AnOddSmallBlockSizeStillCarriesLargeMessagesBothWays)
     m_socket.blockSize = 97;
     ASSERT_TRUE(Connect());
     std::vector<BYTE> data = Pattern(100000);
-    MSG_CONTEXT context{static_cast<DWORD>(m_socket.GetSocket()), 0, 1, 0, {0, 0}};
-    MSG_RECORD request{};
-    request.header.messageId = 200200;
-    request.dataLength = static_cast<DWORD>(data.size());
-    request.data = data.data();
     MSG_RECORD reply{};
     BOOL timedOut = FALSE;
-    ASSERT_TRUE(m_socket.SendRecord(&context, &request, &reply, &timedOut, 10000, 0, 0, TRUE, nullptr, 0));
+    ASSERT_TRUE(SendRequest(m_socket, 200200, data, 10000, &reply, &timedOut));
     ASSERT_EQ(reply.dataLength, data.size());
     EXPECT_TRUE(std::equal(data.begin(), data.end(), reply.data));
     FreeMsgRecordData(&reply);

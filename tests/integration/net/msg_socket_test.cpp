@@ -237,15 +237,9 @@ TEST_F(MsgSocketTest, AZeroFragmentSizeSendsNothing) {
     ASSERT_TRUE(socket.Connect("127.0.0.1", m_server.Port(), 10, nullptr, m_notify.Id(), CONNECT_GREETING,
                                reinterpret_cast<const BYTE*>(GREETING_TEXT), sizeof GREETING_TEXT, 10000));
     ASSERT_TRUE(m_server.WaitLine("greeting ok"));
-    std::vector<BYTE> data = Pattern(100);
-    MSG_CONTEXT context{static_cast<DWORD>(socket.GetSocket()), 0, 0, 0, {0, 0}};
-    MSG_RECORD request{};
-    request.header.messageId = 201210;
-    request.dataLength = static_cast<DWORD>(data.size());
-    request.data = data.data();
     MSG_RECORD reply{};
     BOOL timedOut = FALSE;
-    EXPECT_TRUE(socket.SendRecord(&context, &request, &reply, &timedOut, 100, 0, 0, TRUE, nullptr, 0));
+    EXPECT_TRUE(SendRequest(socket, 201210, Pattern(100), 100, &reply, &timedOut, FALSE));
     std::string line;
     EXPECT_FALSE(m_server.WaitLine("request ", &line, 200)) << line;
     socket.Close();
