@@ -581,7 +581,8 @@ int CMsgSocket::RecvAll() {
     int unit = std::max(GetRecvBlockSize(), 0);
     int size = unit <= INT_MAX / kRecvBlocksPerRead ? unit * kRecvBlocksPerRead : unit;
     PEER_RECORD* guess = GetFirstPeer(nullptr);
-    std::vector<PEER_RECORD*> received;
+    bool first = __atomic_load_n(&m_readEvents, __ATOMIC_SEQ_CST) == 1;
+    BOOL ok = TRUE;
     int total = 0;
     for (;;) {
         std::string host;
@@ -618,17 +619,18 @@ int CMsgSocket::RecvAll() {
         } else if (!OnRawData(peer, target, n)) {
             AppendGrowing(peer->receive, target, n);
         }
-        if (std::find(received.begin(), received.end(), peer) == received.end()) received.push_back(peer);
+        __atomic_add_fetch(&m_bytesReceived, n, __ATOMIC_SEQ_CST);
+        // Frames are taken after every read, so a hostile length is refused as soon as its word is in
+        // and a peer that keeps the socket full never makes its buffer hold more than one largest
+        // frame and one read. A bad frame ends this read.
+        if (first) SignalFirstData(peer);
+        if (!ProcessReceived(peer)) {
+            ok = FALSE;
+            break;
+        }
         // A short read took all there was; whatever comes next brings its own FD_READ, since the recv
         // re-enabled it.
         if (n < size) break;
-    }
-    __atomic_add_fetch(&m_bytesReceived, total, __ATOMIC_SEQ_CST);
-    BOOL ok = TRUE;
-    bool first = __atomic_load_n(&m_readEvents, __ATOMIC_SEQ_CST) == 1;
-    for (PEER_RECORD* peer : received) {
-        if (first) SignalFirstData(peer);
-        if (!ProcessReceived(peer)) ok = FALSE;
     }
     return ok ? total : -1;
 }

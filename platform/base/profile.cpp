@@ -92,7 +92,7 @@ struct Line {
     uint32_t nameBegin = 0, nameLength = 0;
     uint32_t valueBegin = 0, valueLength = 0;
     uint32_t valueStart = 0;  // where the written value begins, relative to `begin`
-    uint8_t eolLength = 0;    // 0 (last line), 1 ("\n") or 2 ("\r\n")
+    uint8_t eolLength = 0;    // 0 (last line), 1 ("\n" or "\r") or 2 ("\r\n")
     LineKind kind = LineKind::kOther;
 };
 
@@ -190,21 +190,17 @@ std::shared_ptr<const Document> Parse(std::string text) {
     const std::string& t = doc->text;
     size_t pos = 0;
     while (pos < t.size()) {
-        size_t newline = t.find('\n', pos);
-        size_t end = newline == std::string::npos ? t.size() : newline;
+        // A CR ends a line whether an LF follows or not; a lone CR left in a value would change it
+        // the next time the file is written.
+        size_t end = t.find_first_of("\r\n", pos);
+        if (end == std::string::npos) end = t.size();
         Line line;
         line.begin = static_cast<uint32_t>(pos);
         line.length = static_cast<uint32_t>(end - pos);
-        if (newline != std::string::npos) {
-            line.eolLength = 1;
-            if (end > pos && t[end - 1] == '\r') {
-                --line.length;
-                line.eolLength = 2;
-            }
-        }
+        if (end < t.size()) line.eolLength = t[end] == '\r' && end + 1 < t.size() && t[end + 1] == '\n' ? 2 : 1;
         Classify(t, line);
         doc->lines.push_back(line);
-        pos = newline == std::string::npos ? t.size() : newline + 1;
+        pos = end + line.eolLength;
     }
     return doc;
 }

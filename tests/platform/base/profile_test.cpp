@@ -215,6 +215,32 @@ TEST_F(ProfileTest, CrlfFilesKeepTheirLineEndings) {
     EXPECT_EQ(Get("t", "b", "d", Ini()), "2");
 }
 
+// A CR ends a line with or without an LF after it: the value read is the value a later write keeps.
+TEST_F(ProfileTest, ABareCrEndsALine) {
+    struct Case {
+        const char* text;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"[S]\nk=v\r", "k", "v"},
+        {"[S]\rk=v\rj=w\r", "j", "w"},
+        {"[S]\rk=v\rj=w", "k", "v"},
+        {"[S]\r\nk=v\r\r\nj=w\n", "j", "w"},
+        {"[S]\nk=v\r\r", "k", "v"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        WriteText(Ini(), c.text);
+        EXPECT_EQ(Get("S", c.key, "d", Ini()), c.value);
+        EXPECT_TRUE(WritePrivateProfileString("S", "other", "1", Ini().c_str()));
+        EXPECT_EQ(Get("S", c.key, "d", Ini()), c.value);
+        EXPECT_EQ(Get("S", "other", "d", Ini()), "1");
+    }
+    WriteText(Ini(), "[S]\rk=v\r");
+    EXPECT_TRUE(WritePrivateProfileString("S", "k", "x", Ini().c_str()));
+    EXPECT_EQ(ReadText(Ini()), "[S]\rk=x\r");
+}
+
 TEST_F(ProfileTest, WriteCreatesAMissingFileButDeletesNothingFromOne) {
     EXPECT_TRUE(WritePrivateProfileString("StartDeal", "Chair0", nullptr, Ini().c_str()));
     EXPECT_TRUE(WritePrivateProfileString("StartDeal", nullptr, nullptr, Ini().c_str()));

@@ -1,0 +1,137 @@
+// A hostile game server that answers the greeting with a huge frame length and then keeps the socket
+// full: the client's memory must stay near what it uses against a server that says nothing.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/platform/ipc/child_process.h"
+#include "tests/support/loopback.h"
+
+namespace {
+
+const auto* const g_runtime = ::testing::AddGlobalTestEnvironment(new PrivateRuntimeDir);
+
+// Peak resident memory of a process in KiB (VmHWM), 0 once it is gone.
+long PeakResidentKb(int pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return 0;
+}
+
+// One connection at a time on a loopback port: reads the client's greeting, then either says nothing
+// or sends the length word 0x7FFFFFF0 and as many zero bytes as the socket takes, until stopped.
+class HostileServer {
+public:
+    explicit HostileServer(bool flood) : m_flood(flood) {
+        m_listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address = Loopback();
+        bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(m_listener, 4);
+        m_port = PortOf(m_listener);
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~HostileServer() {
+        m_stop = true;
+        shutdown(m_listener, SHUT_RDWR);
+        m_thread.join();
+        close(m_listener);
+    }
+    int Port() const { return m_port; }
+    long long BytesSent() const { return m_sent; }
+
+private:
+    void Serve() {
+        int fd = accept(m_listener, nullptr, nullptr);
+        if (fd < 0) return;
+        timeval wait{0, 200000};
+        setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        char greeting[64];
+        while (!m_stop && recv(fd, greeting, sizeof greeting, 0) <= 0) {
+        }
+        if (m_flood) {
+            std::vector<char> block(64 * 1024, 0);
+            block[0] = static_cast<char>(0xF0);
+            block[1] = static_cast<char>(0xFF);
+            block[2] = static_cast<char>(0xFF);
+            block[3] = 0x7F;
+            while (!m_stop) {
+                ssize_t n = send(fd, block.data(), block.size(), MSG_NOSIGNAL);
+                if (n > 0) m_sent += n;
+                else if (errno != EAGAIN && errno != EWOULDBLOCK) break;
+                block[0] = block[1] = block[2] = block[3] = 0;
+            }
+        }
+        while (!m_stop) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        close(fd);
+    }
+    bool m_flood;
+    int m_listener = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<long long> m_sent{0};
+    std::thread m_thread;
+};
+
+class FloodTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/mavo-flood-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_base = pattern;
+        setenv("MAVO_HEADLESS", "1", 1);
+        setenv("MAVO_TRACE", "1", 1);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_base, ignored);
+    }
+    // The client's peak resident memory over `seconds` against `server`, read while it runs.
+    long PeakAgainst(HostileServer& server, int seconds) {
+        ChildProcess lobby({MAVO_LOBBY_PATH, "--folder", m_base + "/lobby", "--config-home", m_base + "/cfg",
+                            "--client", MAVO_CLIENT_PATH, "--port", std::to_string(server.Port())});
+        std::string line;
+        EXPECT_TRUE(lobby.WaitLine("launched ", &line, 10000));
+        int pid = std::stoi(line.substr(9));
+        long peak = 0;
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            peak = std::max(peak, PeakResidentKb(pid));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        // The client may be inside a request's wait, which a quit would sit out.
+        kill(pid, SIGKILL);
+        EXPECT_TRUE(lobby.WaitLine("client-killed ", nullptr, 10000));
+        lobby.Write("quit");
+        EXPECT_TRUE(lobby.Wait());
+        return peak;
+    }
+    std::string m_base;
+};
+
+TEST_F(FloodTest, AFloodingServerDoesNotGrowTheClientsMemory) {
+    long baseline = 0;
+    {
+        HostileServer silent(false);
+        baseline = PeakAgainst(silent, 3);
+    }
+    ASSERT_GT(baseline, 0);
+    HostileServer flood(true);
+    long peak = PeakAgainst(flood, 3);
+    EXPECT_GT(flood.BytesSent(), 32LL << 20) << "the flood must outrun one read many times over";
+    EXPECT_LT(peak, baseline + 8 * 1024) << "peak " << peak << " KiB against " << baseline << " KiB when idle";
+}
+
+}  // namespace
