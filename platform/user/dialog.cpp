@@ -1,5 +1,5 @@
 // Dialogs: template registry, creation in dialog units, the modal loop, the dialog manager's default
-// handling and keyboard interface, and the system menu's standard items.
+// handling and keyboard interface.
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -170,49 +170,6 @@ bool RestoreFocus(HWND dialog, DialogState& state) {
 void SaveFocus(HWND dialog, DialogState& state) {
     HWND focus = GetFocus();
     if (focus && IsChild(dialog, focus)) state.focus = focus;
-}
-
-// ---- The system menu
-
-struct SystemMenu {
-    HWND window;
-    struct Item {
-        UINT id;
-        UINT state;
-    };
-    std::vector<Item> items;
-};
-
-const SystemMenu::Item kSystemMenuItems[] = {
-    {SC_RESTORE, MF_ENABLED}, {SC_MOVE, MF_ENABLED},     {SC_SIZE, MF_ENABLED}, {SC_MINIMIZE, MF_ENABLED},
-    {SC_MAXIMIZE, MF_ENABLED}, {0, MF_ENABLED}, {SC_CLOSE, MF_ENABLED},
-};
-
-struct MenuRegistry {
-    std::mutex lock;
-    std::unordered_map<HWND, std::unique_ptr<SystemMenu>> byWindow;
-    std::unordered_set<SystemMenu*> known;
-};
-
-MenuRegistry& Menus() {
-    static MenuRegistry* registry = new MenuRegistry;
-    return *registry;
-}
-
-void ForgetSystemMenu(HWND window) {
-    MenuRegistry& r = Menus();
-    std::lock_guard<std::mutex> guard(r.lock);
-    auto it = r.byWindow.find(window);
-    if (it == r.byWindow.end()) return;
-    r.known.erase(it->second.get());
-    r.byWindow.erase(it);
-}
-
-SystemMenu::Item* FindItemLocked(SystemMenu* menu, UINT item, UINT flags) {
-    if (flags & MF_BYPOSITION) return item < menu->items.size() ? &menu->items[item] : nullptr;
-    for (auto& entry : menu->items)
-        if (entry.id != 0 && entry.id == item) return &entry;
-    return nullptr;
 }
 
 // ---- Creation
@@ -572,7 +529,6 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
                 r.dialogs.erase(it);
             }
         }
-        ForgetSystemMenu(dialog);
         if (state && state->ownsFont) {
             DeleteObject(state->font);
             state->font = nullptr;
@@ -858,52 +814,3 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
     return control;
 }
 
-// ---- The system menu
-
-HMENU GetSystemMenu(HWND window, BOOL revert) {
-    if (!IsWindow(window)) return nullptr;
-    MenuRegistry& r = Menus();
-    std::lock_guard<std::mutex> guard(r.lock);
-    auto& menu = r.byWindow[window];
-    if (!menu) {
-        menu = std::make_unique<SystemMenu>();
-        menu->window = window;
-        menu->items.assign(std::begin(kSystemMenuItems), std::end(kSystemMenuItems));
-        r.known.insert(menu.get());
-    }
-    if (revert) {
-        menu->items.assign(std::begin(kSystemMenuItems), std::end(kSystemMenuItems));
-        return nullptr;
-    }
-    return reinterpret_cast<HMENU>(menu.get());
-}
-
-BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags) {
-    MenuRegistry& r = Menus();
-    std::lock_guard<std::mutex> guard(r.lock);
-    auto* m = reinterpret_cast<SystemMenu*>(menu);
-    if (!r.known.count(m)) return -1;
-    SystemMenu::Item* entry = FindItemLocked(m, item, flags);
-    if (!entry) return -1;
-    UINT previous = entry->state;
-    entry->state = flags & (MF_GRAYED | MF_DISABLED);
-    return static_cast<BOOL>(previous);
-}
-
-UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
-    MenuRegistry& r = Menus();
-    std::lock_guard<std::mutex> guard(r.lock);
-    auto* m = reinterpret_cast<SystemMenu*>(menu);
-    if (!r.known.count(m)) return static_cast<UINT>(-1);
-    SystemMenu::Item* entry = FindItemLocked(m, item, flags);
-    return entry ? entry->state : static_cast<UINT>(-1);
-}
-
-bool IsSystemCloseEnabled(HWND window) {
-    MenuRegistry& r = Menus();
-    std::lock_guard<std::mutex> guard(r.lock);
-    auto it = r.byWindow.find(window);
-    if (it == r.byWindow.end()) return true;
-    SystemMenu::Item* entry = FindItemLocked(it->second.get(), SC_CLOSE, MF_BYCOMMAND);
-    return !entry || !(entry->state & (MF_GRAYED | MF_DISABLED));
-}

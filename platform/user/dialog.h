@@ -1,5 +1,4 @@
-// Dialogs from templates, their modal loop and keyboard interface, the system menu's Close item, and
-// message boxes.
+// Dialogs from templates, their modal loop and keyboard interface, and message boxes.
 //
 // Templates are C++ tables (res/ holds the program's), found by module and id as other resources are
 // (type RT_DIALOG). Positions and sizes are dialog units of the template's font: x units are a quarter
@@ -17,6 +16,7 @@
 
 #include "platform/res/resource.h"
 #include "platform/user/controls.h"
+#include "platform/user/menu.h"
 #include "platform/user/user.h"
 
 // ---- Templates
@@ -193,24 +193,6 @@ BOOL CheckRadioButton(HWND dialog, int first, int last, int check);
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
 // The next (or previous) visible, enabled control of `control`'s group (WS_GROUP starts a group).
 HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
-
-// ---- The system menu (its standard items only)
-
-inline constexpr UINT MF_BYCOMMAND = 0x0000;
-inline constexpr UINT MF_BYPOSITION = 0x0400;
-inline constexpr UINT MF_ENABLED = 0x0000;
-inline constexpr UINT MF_GRAYED = 0x0001;
-inline constexpr UINT MF_DISABLED = 0x0002;
-// A window's system menu (restore, move, size, minimise, maximise, close). `revert` TRUE puts it back
-// to its first state and returns null.
-HMENU GetSystemMenu(HWND window, BOOL revert);
-// Returns the item's previous state (MF_ENABLED, MF_GRAYED, MF_DISABLED), or -1 when there is no such
-// item. Works on system menus.
-BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags);
-// The item's state, or -1 (as UINT) when there is no such item.
-UINT GetMenuState(HMENU menu, UINT item, UINT flags);
-// Whether the window's system menu lets SC_CLOSE through (for the window manager and the display).
-bool IsSystemCloseEnabled(HWND window);
 
 // ---- Message boxes
 

@@ -14,6 +14,7 @@
 
 #include "platform/base/clock.h"
 #include "platform/user/internal.h"
+#include "platform/user/menu_internal.h"
 #include "platform/user/user.h"
 
 #include "platform/user/window_state.h"
@@ -440,6 +441,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
         ++cls->windows;
     }
     HWND hwnd = window->handle;
+    if (!child && menu) SetMenu(hwnd, menu);
     CREATESTRUCT cs{param,      instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
                     windowName, className, exStyle};
     if (!SendMessage(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)) ||
@@ -473,6 +475,7 @@ BOOL DestroyWindow(HWND hwnd) {
     SendMessage(hwnd, WM_DESTROY, 0, 0);
     for (HWND child : children) DestroyWindow(child);
     SendMessage(hwnd, WM_NCDESTROY, 0, 0);
+    platform_detail::MenusWindowDestroyed(hwnd);
 
     std::vector<QueuedMessage> dropped;
     ScreenCleanup screen;
