@@ -398,6 +398,23 @@ void CMsgSocket::AbortPeers() {
     }
 }
 
+void CMsgSocket::OnPeerGone() {
+    // No reply can come any more: the requests that wait end now instead of at their time-out, and
+    // new ones fail at once.
+    InterlockedExchange(&m_peerGone, 1);
+    AbortPeers();
+    {
+        CCriticalSectionLock guard(&m_lock);
+        for (POSITION pos = m_peers.GetStartPosition(); pos;) {
+            std::string key;
+            PEER_RECORD* peer = nullptr;
+            m_peers.GetNextAssoc(pos, key, peer);
+            SetEvent(peer->replyEvent);
+        }
+    }
+    WakeInlineReaders();
+}
+
 void CMsgSocket::FreePeers() {
     CCriticalSectionLock guard(&m_lock);
     for (POSITION pos = m_peers.GetStartPosition(); pos;) {
@@ -456,6 +473,7 @@ void CMsgSocket::Close() {
     }
     m_bytesReceived = 0;
     m_readEvents = 0;
+    InterlockedExchange(&m_peerGone, 0);
     FreePeers();
 }
 
@@ -492,6 +510,7 @@ DWORD CMsgSocket::ThreadMain() {
             SetEvent(m_readyEvent);
         } else if (msg.message == WM_SOCKET_EVENT) {
             if (WSAGETSELECTERROR(msg.lParam) != 0) {
+                if (WSAGETSELECTEVENT(msg.lParam) == FD_CLOSE) OnPeerGone();
                 PostConnectionError();
                 continue;
             }
@@ -503,6 +522,7 @@ DWORD CMsgSocket::ThreadMain() {
                     OnWritable();
                     break;
                 case FD_CLOSE:
+                    OnPeerGone();
                     PostConnectionClosed();
                     break;
             }
@@ -1048,10 +1068,13 @@ BOOL CMsgSocket::SendRecord(const MSG_CONTEXT* context, const MSG_RECORD* reques
             peer->waitingReply = 0;
             return TRUE;
         }
-        if (result == WAIT_OBJECT_0 + 1) {
+        bool gone = InterlockedExchangeAdd(&m_peerGone, 0) != 0;
+        if (result == WAIT_OBJECT_0 + 1 && !gone) {
             // Woken by a reply that is not this request's: keep waiting for the rest of the time.
             ResetEvent(peer->replyEvent);
-            if (left != 0) continue;
+            // A close that came meanwhile set its flag before the event this reset cleared.
+            gone = InterlockedExchangeAdd(&m_peerGone, 0) != 0;
+            if (left != 0 && !gone) continue;
         }
         // Given up: a late reply to this request is dropped, never handed to the next one.
         if (peer->waitingReply == id) peer->waitingReply = 0;
@@ -1059,7 +1082,8 @@ BOOL CMsgSocket::SendRecord(const MSG_CONTEXT* context, const MSG_RECORD* reques
             FreeMsgRecordData(&peer->reply);
             peer->replyId = 0;
         }
-        if (timedOut) *timedOut = TRUE;
+        // A connection that closed under the request is a failure, not a time-out.
+        if (timedOut && !gone) *timedOut = TRUE;
         return FALSE;
     }
 }

@@ -165,6 +165,8 @@ public:
                       const BYTE* greeting, int greetingLength, DWORD firstDataWaitMs, const char* host,
                       int port, int timeoutSeconds, BOOL attach);
     virtual void AbortPeers();
+    // The other end closed: wakes the requests that wait for replies.
+    void OnPeerGone();
     virtual void FreePeers();
     virtual BOOL AddPeer(const char* host, int port);
     virtual PEER_RECORD* FindPeer(const char* host, int port, std::string* key);
@@ -264,6 +266,7 @@ private:
     // the request then waits on its events only).
     int m_wakeFd = -1;
     volatile LONG m_inlineReaders = 0;
+    volatile LONG m_peerGone = 0;
 };
 
 // Process-wide, first value 1, never reused.

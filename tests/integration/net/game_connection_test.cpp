@@ -338,6 +338,27 @@ TEST_F(GameConnectionTest, TimeOutAndTheLateReply) {
     EXPECT_EQ(next.data, (std::vector<BYTE>{0x0B}));
 }
 
+// The server hangs up while a request waits: the request fails at once (on a clock that never moves
+// it could not time out), and the next one fails without waiting.
+TEST_F(GameConnectionTest, ARequestEndsWhenTheConnectionCloses) {
+    ASSERT_TRUE(Connect());
+    ASSERT_EQ(m_server.Command("rule 201001 silent"), "ok rule");
+    ManualTime time;
+    Outcome held;
+    std::thread requester([&] { held = Request(201001, {}); });
+    ASSERT_TRUE(m_server.WaitLine("held "));
+    ASSERT_EQ(m_server.Command("close"), "ok close");
+    requester.join();
+    EXPECT_FALSE(held.result);
+    EXPECT_NE(held.code, RC_TIMEOUT);
+    EXPECT_EQ(held.text, "请求发送失败。");
+    EXPECT_TRUE(held.dataNull);
+
+    Outcome after = Request(201130, {});
+    EXPECT_FALSE(after.result);
+    EXPECT_EQ(after.text, "请求发送失败。");
+}
+
 TEST_F(GameConnectionTest, RoundTripStatistics) {
     ASSERT_TRUE(Connect());
     ASSERT_EQ(m_server.Command("rule 201180 silent"), "ok rule");

@@ -67,11 +67,12 @@ TEST_F(WaitReadTest, ServerClosingDuringAWaitGivesConnectionClosed) {
     });
     ASSERT_TRUE(m_server.WaitLine("held msg="));
     ASSERT_EQ(m_server.Command("close"), "ok close");
-    // Told while the request still waits for its time-out.
+    // The request ends with the connection, as a failure and not as a time-out, and the close is
+    // still told.
     EXPECT_TRUE(m_notify.WaitFor(NTF_CONNECTION_CLOSED, nullptr, 1000));
     requester.join();
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(timedOut, 1);
+    EXPECT_EQ(timedOut, 0);
 }
 
 }  // namespace
