@@ -354,6 +354,38 @@ void HandleFrame(const std::shared_ptr<Connection>& connection, IpcFrame& frame)
     }
 }
 
+void ForgetPostLink(const std::shared_ptr<Connection>& connection) {
+    std::lock_guard<std::mutex> guard(G().lock);
+    for (auto it = G().posts.begin(); it != G().posts.end(); ++it) {
+        if (it->second.connection == connection) {
+            G().posts.erase(it);
+            return;
+        }
+    }
+}
+
+// Under the lock: drops the post links whose peer hung up. A process without a listener has nobody
+// watching its links; it looks each time it posts.
+void DropHungUpLinksLocked() {
+    std::vector<pollfd> fds;
+    for (auto& [path, link] : G().posts) fds.push_back({link.connection->fd, 0, 0});
+    if (fds.empty() || poll(fds.data(), fds.size(), 0) <= 0) return;
+    for (auto it = G().posts.begin(); it != G().posts.end();) {
+        auto hit = std::find_if(fds.begin(), fds.end(), [&](const pollfd& p) { return p.fd == it->second.connection->fd; });
+        if (hit != fds.end() && (hit->revents & (POLLHUP | POLLERR)))
+            it = G().posts.erase(it);
+        else
+            ++it;
+    }
+}
+
+// Under the lock: the listener polls the post links again, a new one included.
+void WakeListenerLocked() {
+    if (G().wakeFd < 0) return;
+    uint64_t one = 1;
+    (void)!write(G().wakeFd, &one, sizeof one);
+}
+
 void ListenLoop(int listenFd, int wakeFd) {
     std::vector<std::shared_ptr<Connection>> connections;
     std::vector<uint8_t> buffer(kMaxFrameBytes);
@@ -362,13 +394,26 @@ void ListenLoop(int listenFd, int wakeFd) {
         fds.push_back({wakeFd, POLLIN, 0});
         fds.push_back({listenFd, POLLIN, 0});
         for (auto& c : connections) fds.push_back({c->fd, POLLIN, 0});
+        // The links we post on are watched for their peer hanging up (reported without asking), so a
+        // peer that ends takes its descriptor with it.
+        std::vector<std::shared_ptr<Connection>> links;
+        {
+            std::lock_guard<std::mutex> guard(G().lock);
+            for (auto& [path, link] : G().posts) links.push_back(link.connection);
+        }
+        for (auto& link : links) fds.push_back({link->fd, 0, 0});
         int n = poll(fds.data(), fds.size(), -1);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return;
         if (fds[0].revents) {
             std::lock_guard<std::mutex> guard(G().lock);
             if (G().stopping) return;
+            uint64_t count = 0;
+            (void)!read(wakeFd, &count, sizeof count);
         }
+        size_t firstLink = 2 + connections.size();
+        for (size_t i = 0; i < links.size(); ++i)
+            if (fds[firstLink + i].revents & (POLLHUP | POLLERR)) ForgetPostLink(links[i]);
         std::vector<std::shared_ptr<Connection>> keep;
         if (fds[1].revents & POLLIN) {
             int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
@@ -383,7 +428,7 @@ void ListenLoop(int listenFd, int wakeFd) {
                 }
             }
         }
-        for (size_t i = 2; i < fds.size(); ++i) {
+        for (size_t i = 2; i < firstLink; ++i) {
             auto& connection = connections[i - 2];
             bool open = true;
             if (fds[i].revents) {
@@ -528,6 +573,7 @@ BOOL HookPostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, MSG_
         std::shared_ptr<Connection> connection;
         {
             std::lock_guard<std::mutex> guard(G().lock);
+            if (G().listenFd < 0) DropHungUpLinksLocked();
             auto it = G().posts.find(entry.socketPath);
             if (it != G().posts.end() && it->second.pid == entry.pid) connection = it->second.connection;
         }
@@ -540,6 +586,7 @@ BOOL HookPostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, MSG_
             connection = std::make_shared<Connection>(fd);
             std::lock_guard<std::mutex> guard(G().lock);
             G().posts[entry.socketPath] = Ipc::PostLink{entry.pid, connection};
+            WakeListenerLocked();
         }
         ssize_t n;
         do {
@@ -718,7 +765,10 @@ DWORD ExposeWindow(HWND window) {
     entry.title = title;
     Ipc& g = G();
     std::lock_guard<std::mutex> guard(g.lock);
-    if (g.dir.empty() || !StartListeningLocked()) return 0;
+    if (g.dir.empty()) return 0;
+    // A process that registers clears what killed processes left in the folder.
+    if (g.listenFd < 0) SweepDeadEntries(g.dir);
+    if (!StartListeningLocked()) return 0;
     entry.startTime = g.startTime;
     entry.socketPath = g.socketPath;
     auto known = g.byLocal.find(reinterpret_cast<uintptr_t>(window));

@@ -240,4 +240,29 @@ std::vector<IpcEntry> ListLiveEntries(const std::string& dir) {
     return entries;
 }
 
+void SweepDeadEntries(const std::string& dir) {
+    // Reading an entry removes it, and its socket, when its process is gone.
+    ListLiveEntries(dir);
+    // Sockets of processes that were killed before they exposed a window, or after they removed
+    // their entries: named "s-<pid>-<nonce>".
+    DIR* folder = opendir(dir.c_str());
+    if (!folder) return;
+    std::vector<std::string> dead;
+    while (dirent* item = readdir(folder)) {
+        const char* name = item->d_name;
+        if (name[0] != 's' || name[1] != '-') continue;
+        char* end = nullptr;
+        long pid = strtol(name + 2, &end, 10);
+        if (pid <= 0 || !end || *end != '-') continue;
+        bool running = false;
+        ProcessStartTime(static_cast<pid_t>(pid), &running);
+        if (!running) dead.push_back(dir + "/" + name);
+    }
+    closedir(folder);
+    for (const std::string& path : dead) {
+        struct stat st;
+        if (lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) unlink(path.c_str());
+    }
+}
+
 }  // namespace ipc_detail

@@ -33,5 +33,7 @@ bool ReadEntry(const std::string& dir, uint32_t handle, IpcEntry* entry);
 bool ReadLiveEntry(const std::string& dir, uint32_t handle, IpcEntry* entry);
 // Every live entry, newest first.
 std::vector<IpcEntry> ListLiveEntries(const std::string& dir);
+// Removes the entries and sockets that processes which are gone left behind.
+void SweepDeadEntries(const std::string& dir);
 
 }  // namespace ipc_detail

@@ -53,6 +53,7 @@ public:
 
     ~ChildProcess() {
         if (!m_reaped) End();
+        CloseInput();
         if (m_reader.joinable()) m_reader.join();
         if (m_out >= 0) close(m_out);
     }

@@ -425,3 +425,59 @@ TEST_F(LinkTest, DestroyingAnExposedWindowWithdrawsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+int OpenDescriptors() {
+    int count = 0;
+    for (const auto& item : std::filesystem::directory_iterator("/proc/self/fd")) {
+        (void)item;
+        ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+// Each peer we post to gets a link; a peer that ends, normally or killed, takes it with it.
+TEST_F(LinkTest, LinksToPeersThatEndAreClosed) {
+    // One cycle first: whatever the link machinery keeps for good is in the baseline.
+    auto cycle = [](const char* how) {
+        Peer peer;
+        ASSERT_TRUE(PostMessage(peer.Hwnd(), kPeerPost, 4, 5));
+        ASSERT_TRUE(peer.Process().WaitLine("post 4 5"));
+        peer.Process().Write(how);
+        ASSERT_TRUE(peer.Process().Wait());
+    };
+    cycle("quit");
+    int before = 0;
+    PumpUntil([&] { return (before = OpenDescriptors()) > 0; });
+    for (int i = 0; i < 20; ++i) cycle(i % 2 ? "crash" : "quit");
+    int after = 0;
+    EXPECT_TRUE(PumpUntil([&] { return (after = OpenDescriptors()) <= before; }))
+        << after << " descriptors open after 20 peers, " << before << " before";
+}
+
+// Entries and sockets of a killed process stay until somebody looks; the next process that registers
+// a window clears them.
+TEST_F(LinkTest, RegisteringSweepsWhatAKilledProcessLeft) {
+    std::string dir = GetWindowRegistryDir();
+    std::string entry, socketPrefix;
+    {
+        Peer peer;
+        entry = dir + "/" + IpcEntryName(peer.Handle());
+        socketPrefix = "s-" + std::to_string(peer.Pid()) + "-";
+        peer.Process().Write("crash");
+        ASSERT_TRUE(peer.Process().Wait());
+    }
+    auto socketLeft = [&] {
+        for (const auto& item : std::filesystem::directory_iterator(dir))
+            if (item.path().filename().string().rfind(socketPrefix, 0) == 0) return true;
+        return false;
+    };
+    ASSERT_TRUE(std::filesystem::exists(entry)) << "a killed peer leaves its entry";
+    ASSERT_TRUE(socketLeft()) << "and its socket";
+    Peer next;
+    EXPECT_FALSE(std::filesystem::exists(entry));
+    EXPECT_FALSE(socketLeft());
+}
