@@ -1,0 +1,210 @@
+// mavo_fuzz_seeds OUT [FILE|FOLDER...]: writes the fuzz targets' first inputs under OUT/<target>/, made
+// with the project's own encoders; the files named after OUT (the default skin's pictures and skin.ini)
+// are copied to the image and skin targets as they are.
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/lobby_command_line.h"
+#include "app/lobby_messages.h"
+#include "app/lobby_records.h"
+#include "fuzz/frames.h"
+#include "platform/gdi/image.h"
+#include "platform/ipc/wire.h"
+#include "tests/support/bmp_file.h"
+
+namespace {
+
+std::filesystem::path g_out;
+
+void Write(const std::string& target, const std::string& name, const void* bytes, size_t size) {
+    std::filesystem::path dir = g_out / target;
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / name, std::ios::binary).write(static_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+}
+void Write(const std::string& target, const std::string& name, const std::vector<BYTE>& bytes) {
+    Write(target, name, bytes.data(), bytes.size());
+}
+void Write(const std::string& target, const std::string& name, const std::string& text) {
+    Write(target, name, text.data(), text.size());
+}
+
+std::vector<BYTE> Pattern(size_t n) {
+    std::vector<BYTE> bytes(n);
+    for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<BYTE>(i * 7 + 3);
+    return bytes;
+}
+
+// Frames [u32 length][body] as the socket target takes them: [u16 length][body].
+std::vector<BYTE> AsPackets(const std::vector<BYTE>& frames) {
+    std::vector<BYTE> out;
+    for (size_t at = 0; at + 4 <= frames.size();) {
+        size_t n = ReadLe32(frames.data() + at);
+        out.push_back(static_cast<BYTE>(n));
+        out.push_back(static_cast<BYTE>(n >> 8));
+        out.insert(out.end(), frames.begin() + static_cast<long>(at) + 4, frames.begin() + static_cast<long>(at + 4 + n));
+        at += 4 + n;
+    }
+    return out;
+}
+
+void CodecAndSocketSeeds() {
+    struct Message {
+        const char* name;
+        DWORD kind, id, appId;
+        size_t size;
+        int compress;
+    } messages[] = {
+        {"notify-small", MSG_KIND_MESSAGE, 7, 211040, 336, 0},
+        {"reply", MSG_KIND_REPLY, 1, 10, 136, 0},
+        {"notify-three-fragments", MSG_KIND_MESSAGE, 8, 221170, 9000, 0},
+        {"notify-compressed", MSG_KIND_MESSAGE, 9, 211080, 1332, CODEC_ZLIB},
+        {"empty", MSG_KIND_MESSAGE, 10, 225110, 0, 0},
+    };
+    for (const Message& m : messages) {
+        std::vector<BYTE> data = Pattern(m.size);
+        CByteBuffer stream;
+        if (fuzz::EncodeStream(m.appId, data.data(), static_cast<int>(data.size()), m.compress, stream))
+            Write("packet_codec", m.name, stream.GetAt(0), static_cast<size_t>(stream.GetLength()));
+        Write("msg_socket", m.name, AsPackets(fuzz::MessageFrames(m.kind, m.id, m.appId, data, m.compress)));
+    }
+    // Two messages in one read, the second a reply.
+    std::vector<BYTE> both = fuzz::MessageFrames(MSG_KIND_MESSAGE, 3, 201160, Pattern(16));
+    std::vector<BYTE> reply = fuzz::MessageFrames(MSG_KIND_REPLY, 1, 10, Pattern(40));
+    both.insert(both.end(), reply.begin(), reply.end());
+    Write("msg_socket", "message-and-reply", AsPackets(both));
+}
+
+void LobbySeeds() {
+    SESSION_ARGS args;
+    args.gameId = 12;
+    std::strcpy(args.serverHost, "127.0.0.1");
+    args.roomId = 3;
+    args.lobbyWnd = 65537;
+    args.userId = 777;
+    args.tableNo = 4;
+    args.chairNo = 2;
+    std::strcpy(args.title, "测试房间");
+    args.port = 6000;
+    std::string line = BuildRelaunchCommandLine(args);
+    Write("lobby", "command-line", std::string(1, '\0') + line);
+    Write("lobby", "command-line-quoted", std::string(1, '\0') + "\"" + line + "\"");
+
+    LOBBY_SNAPSHOT snapshot;
+    for (int chair = 0; chair < 4; ++chair) {
+        USER_RECORD user{};
+        user.userId = 9000 + chair;
+        user.chair = chair;
+        std::snprintf(user.userName, sizeof user.userName, "玩家%d", chair);
+        snapshot.players.push_back(user);
+    }
+    USER_RECORD watcher{};
+    watcher.userId = 42;
+    watcher.chair = 1;
+    watcher.onlooker = 1;
+    snapshot.onlookers.push_back(watcher);
+    std::vector<BYTE> plain = WriteLobbySnapshot(snapshot);
+    // The first byte picks the kind: 0 the snapshot, 2 a watcher, 4 a user who left, 7 a sign reply.
+    auto sealed = [](BYTE index, UINT_PTR kind, const std::vector<BYTE>& body) {
+        std::vector<BYTE> out{index};
+        std::vector<BYTE> bytes = IsEncipheredLobbyKind(kind) ? EncodeLobbyRecord(kind, body.data(), body.size()) : body;
+        out.insert(out.end(), bytes.begin(), bytes.end());
+        return out;
+    };
+    Write("lobby", "snapshot", sealed(0, CD_LOBBY_SNAPSHOT, plain));
+    Write("lobby", "watcher", sealed(2, CD_WATCHER_JOINED, RecordBytes(watcher)));
+    LOBBY_USER_LEFT left{};
+    Write("lobby", "user-left", sealed(4, CD_USER_LEFT, RecordBytes(left)));
+    SIGN_REPLY sign{};
+    std::strcpy(sign.text, "http://example.org/?sign=1");
+    Write("lobby", "sign-reply", sealed(7, CD_SIGN_REPLY, RecordBytes(sign)));
+}
+
+void IpcSeeds() {
+    IpcFrame post;
+    post.sequence = 1;
+    post.target = 0x12345;
+    post.message = 0x9105;
+    post.wParam = 0x23456;
+    post.lParam = 4;
+    Write("ipc", "post", EncodeIpcFrame(post));
+    IpcFrame copy;
+    copy.kind = IpcKind::Send;
+    copy.sequence = 2;
+    copy.target = 0x12345;
+    copy.message = 0x4A;  // WM_COPYDATA
+    copy.dwData = 1;
+    copy.data = Pattern(300);
+    Write("ipc", "copydata", EncodeIpcFrame(copy));
+    IpcEntry entry;
+    entry.handle = 0x12345;
+    entry.pid = 4242;
+    entry.startTime = 99;
+    entry.thread = 7;
+    entry.socketPath = "/run/user/0/mavo-windows/s-4242-00000001";
+    entry.className = "VoruDiruFrame";
+    entry.title = "游戏大厅";
+    Write("ipc", "entry", FormatIpcEntry(entry));
+}
+
+void ImageSeeds() {
+    std::string bmp = Bmp24File(5, 3, false, [](int x, int y) { return static_cast<uint32_t>(x * 0x400000 + y * 0x50); });
+    Write("image", "small.bmp", bmp);
+    Write("image", "top-down.bmp", Bmp24File(3, 4, true, [](int x, int) { return x ? 0xFF00FFu : 0x123456u; }));
+    std::vector<DWORD> pixels(16 * 8);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | static_cast<DWORD>(i * 0x010203);
+    CxImage image;
+    std::string jpeg = (g_out / "image.jpg").string();
+    if (image.CreateFromPixels(16, 8, pixels.data()) && image.Save(jpeg.c_str(), CXIMAGE_FORMAT_JPG)) {
+        std::filesystem::create_directories(g_out / "image");
+        std::filesystem::rename(jpeg, g_out / "image" / "small.jpg");
+    }
+}
+
+void IniSeeds() {
+    Write("ini", "gameset", std::string("[GAMESET]\r\nSilence=0\r\nAutoPlay=1\r\n\r\n[SKIN]\r\nPath=skins\\skin1\\skin.ini\r\n"));
+    Write("ini", "gbk", std::string("[玩家]\nname=小明\n[S]\nk=v\r"));
+    Write("ini", "broken", std::string("[open\nkey=1\n=2\n[ ]\n[a]]\nx==y\n"));
+    Write("skin_ini", "minimal", std::string("[SKIN]\nName=skin1\n[SkinColors]\nColor0=255,0,255\n"));
+}
+
+void CopyFiles(int argc, char** argv) {
+    std::vector<std::filesystem::path> files;
+    for (int i = 2; i < argc; ++i) {
+        std::filesystem::path given = argv[i];
+        if (std::filesystem::is_directory(given)) {
+            for (const auto& item : std::filesystem::directory_iterator(given))
+                if (item.is_regular_file()) files.push_back(item.path());
+        } else {
+            files.push_back(given);
+        }
+    }
+    for (const auto& file : files) {
+        std::string target = file.filename() == "skin.ini" ? "skin_ini" : "image";
+        std::filesystem::create_directories(g_out / target);
+        std::filesystem::copy_file(file, g_out / target / file.filename(),
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s OUT [FILE...]\n", argv[0]);
+        return 2;
+    }
+    g_out = argv[1];
+    std::filesystem::create_directories(g_out);
+    CodecAndSocketSeeds();
+    LobbySeeds();
+    IpcSeeds();
+    ImageSeeds();
+    IniSeeds();
+    CopyFiles(argc, argv);
+    return 0;
+}
