@@ -6,15 +6,18 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "app/game_requester.h"
 #include "app/lobby_command_line.h"
 #include "app/lobby_messages.h"
 #include "app/lobby_records.h"
 #include "fuzz/frames.h"
 #include "platform/gdi/image.h"
 #include "platform/ipc/wire.h"
+#include "rules/records.h"
 #include "tests/support/bmp_file.h"
 
 namespace {
@@ -172,6 +175,69 @@ void IniSeeds() {
     Write("skin_ini", "minimal", std::string("[SKIN]\nName=skin1\n[SkinColors]\nColor0=255,0,255\n"));
 }
 
+// [sender][code index][4 code bytes][data], as the replies target reads them.
+void Reply(const std::string& name, BYTE sender, BYTE codeIndex, const std::vector<BYTE>& data) {
+    std::vector<BYTE> bytes{sender, codeIndex, 0, 0, 0, 0};
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    Write("replies", name, bytes);
+}
+
+std::vector<BYTE> Words(std::initializer_list<int> words, size_t size) {
+    std::vector<BYTE> bytes(std::max(size, 4 * words.size()), 0);
+    size_t at = 0;
+    for (int w : words) WriteLe32(bytes.data() + 4 * at++, static_cast<DWORD>(w));
+    return bytes;
+}
+
+void ReplySeeds() {
+    // Code indexes: 0 RC_OK, 1 RC_TEXT, 5 RC_ENTERED, 7 RC_CONFIRM_EXIT, 14 RC_PLAY_CORRECTED.
+    Reply("version", 0, 0, Words({3, 4}, 28));
+    Reply("enter", 1, 5, Words({102, 0, 4}, 244));
+    std::string refusal = "余额不足";
+    Reply("text", 6, 1, std::vector<BYTE>(refusal.begin(), refusal.end()));
+    Reply("query-exit", 4, 7, Words({1}, 8));
+    Reply("table-state", 5, 0, Pattern(TABLE_SNAPSHOT_SIZE));
+    Reply("bank-open", 8, 0, Pattern(32));
+    Reply("subsidy-config", 12, 0, Pattern(124));
+    std::vector<BYTE> play = Words({2, 1}, 136);
+    Reply("play", 128, 0, play);
+    Reply("play-corrected", 128, 14, Words({0, 0, 0, 0, 2, 10, 11}, 160));
+    Reply("bury", 129, 0, {});
+    Reply("game-table-state", 132, 0, Pattern(TABLE_SNAPSHOT_SIZE));
+}
+
+void RosterSeeds() {
+    // [which][body]: 0 table players (count at 8, user ids from 12, entries from 64), 3 names, 4 silver.
+    std::vector<BYTE> assign(64 + 4 * sizeof(PLAYER_ENTRY), 0);
+    WriteLe32(assign.data() + 4, 4);
+    WriteLe32(assign.data() + 8, 4);
+    for (int i = 0; i < 4; ++i) {
+        WriteLe32(assign.data() + 12 + 4 * i, static_cast<DWORD>(100 + i));
+        WriteLe32(assign.data() + 64 + sizeof(PLAYER_ENTRY) * i, static_cast<DWORD>(100 + i));
+    }
+    assign.insert(assign.begin(), 0);
+    Write("roster", "table-players", assign);
+    std::vector<BYTE> move(68 + 4 * sizeof(PLAYER_ENTRY), 0);
+    WriteLe32(move.data() + 8, 5);
+    WriteLe32(move.data() + 12, 2);
+    WriteLe32(move.data() + 16, 4);
+    move.insert(move.begin(), 1);
+    Write("roster", "moved-table", move);
+    std::vector<BYTE> names(1 + 4 * 52, 0);
+    names[0] = 3;
+    Write("roster", "names", names);
+    std::vector<BYTE> wealth = Words({102, 1, 0, 12, 0, 0, 5000}, 160);
+    WriteLe32(wealth.data() + 112, 2);
+    wealth.insert(wealth.begin(), 4);
+    Write("roster", "silver", wealth);
+    std::vector<BYTE> score = Words({0, 0, 2, 300}, 16);
+    score.insert(score.begin(), 6);
+    Write("roster", "score", score);
+    std::vector<BYTE> clothes = Words({102, 2, 7}, 12);
+    clothes.insert(clothes.begin(), 7);
+    Write("roster", "clothes", clothes);
+}
+
 void CopyFiles(int argc, char** argv) {
     std::vector<std::filesystem::path> files;
     for (int i = 2; i < argc; ++i) {
@@ -205,6 +271,8 @@ int main(int argc, char** argv) {
     IpcSeeds();
     ImageSeeds();
     IniSeeds();
+    ReplySeeds();
+    RosterSeeds();
     CopyFiles(argc, argv);
     return 0;
 }
