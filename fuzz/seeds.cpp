@@ -238,6 +238,21 @@ void RosterSeeds() {
     Write("roster", "clothes", clothes);
 }
 
+void ProxySeeds() {
+    // [type][replies]: 0 SOCKS4, 1 SOCKS4a, 2 SOCKS5, 3 SOCKS5 with a password, 4 HTTP, 5 HTTP with Basic.
+    const BYTE socks4[] = {0, 0, 90, 0x1f, 0x90, 10, 1, 2, 3};
+    std::vector<BYTE> bytes(socks4, socks4 + sizeof socks4);
+    Write("proxy", "socks4", bytes);
+    bytes[0] = 1;
+    Write("proxy", "socks4a", bytes);
+    const BYTE socks5[] = {2, 5, 0, 5, 0, 0, 1, 10, 1, 2, 3, 0x1f, 0x90};
+    Write("proxy", "socks5", std::vector<BYTE>(socks5, socks5 + sizeof socks5));
+    const BYTE socks5Auth[] = {3, 5, 2, 1, 0, 5, 0, 0, 3, 4, 'g', 'a', 'm', 'e', 0x1f, 0x90};
+    Write("proxy", "socks5-password-name", std::vector<BYTE>(socks5Auth, socks5Auth + sizeof socks5Auth));
+    Write("proxy", "http", std::string("\x04HTTP/1.1 200 Connection established\r\nVia: x\r\n\r\n"));
+    Write("proxy", "http-refused", std::string("\x05HTTP/1.1 407 Proxy Authentication Required\r\n\r\n"));
+}
+
 void CopyFiles(int argc, char** argv) {
     std::vector<std::filesystem::path> files;
     for (int i = 2; i < argc; ++i) {
@@ -273,6 +288,7 @@ int main(int argc, char** argv) {
     IniSeeds();
     ReplySeeds();
     RosterSeeds();
+    ProxySeeds();
     CopyFiles(argc, argv);
     return 0;
 }
