@@ -1,8 +1,48 @@
 #include "platform/afx/object.h"
 
+#include <cstring>
+#include <mutex>
+#include <vector>
+
 #include "platform/user/user.h"
 
+namespace {
+
+struct ClassTable {
+    std::mutex lock;
+    std::vector<const CRuntimeClass*> classes;
+};
+
+// Filled by static initialisers of any translation unit, so made on first use and never destroyed.
+ClassTable& Classes() {
+    static auto* table = new ClassTable;
+    return *table;
+}
+
+}  // namespace
+
+AFX_CLASSINIT::AFX_CLASSINIT(const CRuntimeClass* runtimeClass) {
+    ClassTable& table = Classes();
+    std::lock_guard<std::mutex> guard(table.lock);
+    table.classes.push_back(runtimeClass);
+}
+
+const CRuntimeClass* CRuntimeClass::FromName(LPCSTR className) {
+    if (!className) return nullptr;
+    ClassTable& table = Classes();
+    std::lock_guard<std::mutex> guard(table.lock);
+    for (const CRuntimeClass* c : table.classes)
+        if (std::strcmp(c->m_lpszClassName, className) == 0) return c;
+    return nullptr;
+}
+
+CObject* CRuntimeClass::CreateObject(LPCSTR className) {
+    const CRuntimeClass* c = FromName(className);
+    return c ? c->CreateObject() : nullptr;
+}
+
 const CRuntimeClass CObject::classCObject = {"CObject", static_cast<int>(sizeof(CObject)), nullptr, nullptr};
+static const AFX_CLASSINIT _init_CObject(&CObject::classCObject);
 
 const CRuntimeClass* CObject::GetRuntimeClass() const {
     return &classCObject;

@@ -23,6 +23,17 @@ struct CRuntimeClass {
     // A new object of the class, nullptr when the class cannot be created by name.
     CObject* CreateObject() const;
     BOOL IsDerivedFrom(const CRuntimeClass* base) const;
+
+    // The class of that name among those linked into the program (IMPLEMENT_DYNAMIC,
+    // IMPLEMENT_DYNCREATE); the name is compared exactly. Null when unknown.
+    static const CRuntimeClass* FromName(LPCSTR className);
+    // A new object of the named class; null when it is unknown or cannot be created.
+    static CObject* CreateObject(LPCSTR className);
+};
+
+// Enters a class into the table FromName searches (one static object per IMPLEMENT_ macro).
+struct AFX_CLASSINIT {
+    explicit AFX_CLASSINIT(const CRuntimeClass* runtimeClass);
 };
 
 class CObject {
@@ -55,6 +66,7 @@ public:                                                    \
 #define IMPLEMENT_DYNAMIC(class_name, base_class_name)                                               \
     const CRuntimeClass class_name::class##class_name = {#class_name, static_cast<int>(sizeof(class_name)), \
                                                          nullptr, RUNTIME_CLASS(base_class_name)};    \
+    static const AFX_CLASSINIT _init_##class_name(RUNTIME_CLASS(class_name));                        \
     const CRuntimeClass* class_name::GetRuntimeClass() const {                                       \
         return RUNTIME_CLASS(class_name);                                                            \
     }
@@ -66,6 +78,7 @@ public:                                                    \
     const CRuntimeClass class_name::class##class_name = {#class_name, static_cast<int>(sizeof(class_name)), \
                                                          &class_name::CreateObject,                    \
                                                          RUNTIME_CLASS(base_class_name)};              \
+    static const AFX_CLASSINIT _init_##class_name(RUNTIME_CLASS(class_name));                          \
     const CRuntimeClass* class_name::GetRuntimeClass() const {                                         \
         return RUNTIME_CLASS(class_name);                                                              \
     }

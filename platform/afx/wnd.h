@@ -28,6 +28,7 @@
 #include "platform/afx/object.h"
 #include "platform/base/cstring.h"
 #include "platform/user/controls.h"
+#include "platform/user/defer_window_pos.h"
 #include "platform/user/dialog.h"
 #include "platform/user/user.h"
 
@@ -64,6 +65,7 @@ inline constexpr DWORD MLF_SHOWONIDLE = 0x0004;
 
 LRESULT AfxWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+class CFrameWnd;
 class CMenu;
 class CWnd;
 
@@ -169,6 +171,20 @@ public:
     CWnd* GetOwner() const;
     CWnd* GetTopLevelParent() const;
     CWnd* GetWindow(UINT command) const;
+    // The nearest ancestor that is a frame window (CFrameWnd), or null.
+    CFrameWnd* GetParentFrame() const;
+    // Sends to every child (and, with `deep`, their children), skipping windows without a permanent
+    // object when `onlyPermanent`.
+    void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, BOOL deep = TRUE,
+                                  BOOL onlyPermanent = FALSE) const;
+    // The descendant with that id: the direct children first, then theirs.
+    CWnd* GetDescendantWindow(int id, BOOL onlyPermanent = FALSE) const;
+    // Lays out the control bars with ids in first..last along the client area's edges (WM_SIZEPARENT)
+    // and gives the rest to the child `idLeftOver`. reposQuery only measures: `rectParam` gets the rest.
+    // reposExtra keeps the borders of `rectParam` (left, top, right, bottom) free around the rest.
+    enum RepositionFlags { reposDefault = 0, reposQuery = 1, reposExtra = 2 };
+    void RepositionBars(UINT idFirst, UINT idLast, UINT idLeftOver, UINT flags = reposDefault,
+                        RECT* rectParam = nullptr, const RECT* rectClient = nullptr, BOOL stretch = TRUE);
     static CWnd* WindowFromPoint(POINT point);
     CWnd* ChildWindowFromPoint(POINT point) const;
 
