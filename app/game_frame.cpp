@@ -10,10 +10,10 @@
 #include "net/msg_socket.h"
 #include "platform/ipc/ipc.h"
 
-IMPLEMENT_DYNCREATE(CGameFrameWnd, CWnd)
+IMPLEMENT_DYNCREATE(CGameFrameWnd, CFrameWnd)
 IMPLEMENT_DYNCREATE(CMainFrame, CGameFrameWnd)
 
-BEGIN_MESSAGE_MAP(CGameFrameWnd, CWnd)
+BEGIN_MESSAGE_MAP(CGameFrameWnd, CFrameWnd)
     ON_WM_CREATE()
     ON_WM_TIMER()
     ON_WM_CLOSE()
@@ -26,18 +26,16 @@ END_MESSAGE_MAP()
 
 CGameFrameWnd::CGameFrameWnd() = default;
 
-BOOL CGameFrameWnd::LoadFrame(UINT, DWORD style) {
-    if (!CreateEx(0, AfxRegisterWndClass(0), "", style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                  nullptr, nullptr))
-        return FALSE;
-    m_autoDelete = TRUE;
+BOOL CGameFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateContext* context) {
+    // A frame that cannot be made has deleted itself.
+    if (!CFrameWnd::LoadFrame(resourceId, style, parent, context)) return FALSE;
     // The lobby sends its records here.
     if (!ExposeWindow(m_hWnd)) WriteLog("the main window cannot be reached by the lobby");
     return TRUE;
 }
 
 int CGameFrameWnd::OnCreate(LPCREATESTRUCT cs) {
-    if (CWnd::OnCreate(cs) == -1) return -1;
+    if (CFrameWnd::OnCreate(cs) == -1) return -1;
     m_lobbyTimer = SetTimer(kLobbyCheckTimer, 1000);
     return 0;
 }
@@ -68,11 +66,7 @@ void CGameFrameWnd::OnDestroy() {
     if (m_lobbyTimer) KillTimer(kLobbyCheckTimer);
     m_lobbyTimer = 0;
     UnexposeWindow(m_hWnd);
-    CWnd::OnDestroy();
-}
-
-void CGameFrameWnd::PostNcDestroy() {
-    if (m_autoDelete) delete this;
+    CFrameWnd::OnDestroy();
 }
 
 BOOL CGameFrameWnd::OnCopyData(CWnd* window, COPYDATASTRUCT* data) {

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "app/lobby_records.h"
-#include "platform/afx/wnd.h"
+#include "platform/afx/frame_wnd.h"
 
 // Private messages of the frame.
 inline constexpr UINT WM_LOBBY_DATA_ACCEPTED = 0x8615;
@@ -16,12 +16,13 @@ inline constexpr UINT WM_SHOW_USER_INFO = 0x8679;
 // The frame's timers.
 inline constexpr UINT_PTR kLobbyCheckTimer = 1;
 
-class CGameFrameWnd : public CWnd {
+class CGameFrameWnd : public CFrameWnd {
     DECLARE_DYNCREATE(CGameFrameWnd)
 public:
     CGameFrameWnd();
-    // Creates the top-level window with the frame's resource id and style, hidden.
-    virtual BOOL LoadFrame(UINT resourceId, DWORD style);
+    // The framework's frame, hidden, then exposed to the lobby.
+    BOOL LoadFrame(UINT resourceId, DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, CWnd* parent = nullptr,
+                   CCreateContext* context = nullptr) override;
     // Cleared by the table-reset notification: then the close timer does not close and CD_USER_LEFT is
     // ignored.
     void SetCloseOnTimer(BOOL on) { m_closeOnTimer = on; }
@@ -36,7 +37,6 @@ protected:
     LRESULT OnLobbyDataAccepted(WPARAM wParam, LPARAM lParam);
     LRESULT OnSocketMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnBrowserDone(WPARAM wParam, LPARAM lParam);
-    void PostNcDestroy() override;
 
     virtual void OnLobbySnapshot(const BYTE* body, size_t length);
     virtual void OnLookerEnter(const USER_RECORD& record);
@@ -46,8 +46,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     UINT_PTR m_lobbyTimer = 0;
-    // Set once the window exists: from then on the window's end deletes the object.
-    BOOL m_autoDelete = FALSE;
     BOOL m_closeOnTimer = TRUE;
 };
 

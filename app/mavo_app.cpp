@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "app/game_doc.h"
 #include "app/game_frame.h"
+#include "app/game_view.h"
 #include "app/sounds.h"
 #include "app/trace.h"
 #include "platform/base/profile.h"
@@ -84,8 +86,8 @@ int CMavoApp::CountdownOkCancel(const char* text, int* seconds, int style) {
 BOOL CMavoApp::CreateMainWindow() {
     m_template = std::make_unique<CSingleDocTemplate>(IDR_MAINFRAME, RUNTIME_CLASS(CGameDoc),
                                                       RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CGameView));
-    // The lobby's command line is not a file name: always a new document, shown maximised.
-    CGameFrameWnd* frame = m_template->OpenNewDocument(SW_SHOWMAXIMIZED);
+    // The lobby's command line is not a file name: always a new document, shown maximised below.
+    CFrameWnd* frame = m_template->OpenNewDocument(FALSE);
     if (!frame) return FALSE;
     m_pMainWnd = frame;
     AnnounceMainWindow(frame->GetSafeHwnd());

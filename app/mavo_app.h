@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "app/doc_template.h"
+#include "platform/afx/doc_template.h"
 #include "app/game_app.h"
 #include "app/game_requester.h"
 

@@ -1,6 +1,7 @@
 #include "platform/afx/frame_wnd.h"
 
 #include "platform/afx/cmd_ui_menu.h"
+#include "platform/afx/ctrl.h"
 #include "platform/afx/document.h"
 #include "platform/afx/thread.h"
 #include "platform/afx/view.h"

@@ -1,0 +1,3 @@
+#include "app/game_doc.h"
+
+IMPLEMENT_DYNCREATE(CGameDoc, CDocument)

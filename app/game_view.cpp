@@ -1,0 +1,3 @@
+#include "app/game_view.h"
+
+IMPLEMENT_DYNCREATE(CGameView, CView)
