@@ -31,8 +31,8 @@ BOOL CFormView::Create(LPCSTR, LPCSTR, DWORD style, const RECT& rect, CWnd* pare
     CRect templateRect;
     GetClientRect(&templateRect);
     SetScrollSizes(MM_TEXT, templateRect.Size());
-    // The requested border and scroll styles on top of the template's.
-    if (style & (WS_BORDER | WS_HSCROLL | WS_VSCROLL)) ModifyStyle(0, style & (WS_BORDER | WS_HSCROLL | WS_VSCROLL));
+    // A requested border becomes a client edge, as on other views.
+    if (style & WS_BORDER) ModifyStyleEx(0, WS_EX_CLIENTEDGE);
     SetWindowPos(nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     if (style & WS_VISIBLE) ShowWindow(SW_SHOWNA);

@@ -129,7 +129,9 @@ BOOL CCmdUI::DoUpdate(CCmdTarget* target, BOOL disableIfNoHandler) {
     if (!target) return FALSE;
     m_bEnableChanged = FALSE;
     BOOL handled = target->OnCmdMsg(m_nID, CN_UPDATE_COMMAND_UI, this, nullptr);
-    if (!handled && disableIfNoHandler && !m_bEnableChanged) {
+    // An update handler that left the enabled state alone still has the item greyed when no command
+    // handler takes it.
+    if (disableIfNoHandler && !m_bEnableChanged) {
         AFX_CMDHANDLERINFO info{};
         BOOL hasHandler = target->OnCmdMsg(m_nID, CN_COMMAND, this, &info);
         Enable(hasHandler);

@@ -67,8 +67,8 @@ BOOL CSplitterWnd::CreateStatic(CWnd* parent, int rows, int cols, DWORD style, U
     for (int i = 0; i < rows; ++i) m_pRowInfo[i] = CRowColInfo{0, 0, -1};
     // Static splitters have no scroll bars; the border is drawn by the splitter itself.
     DWORD createStyle = (style | WS_CHILD) & ~(WS_HSCROLL | WS_VSCROLL | WS_BORDER | WS_CLIPCHILDREN);
+    // Made empty: the parent's layout gives it its size, and the panes are laid out then.
     CRect rect(0, 0, 0, 0);
-    if (parent->m_hWnd) parent->GetClientRect(&rect);
     LPCSTR cls = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW));
     return CreateEx(0, cls, "", createStyle, rect, parent, id);
 }
