@@ -9,6 +9,8 @@ namespace {
 const char kChildDialogClass[] = "AfxChildDialog";
 
 thread_local CWnd* t_pChildInit = nullptr;
+// Set when the object being made has taken its window.
+thread_local bool t_childAttached = false;
 
 // The class of such dialogs: attaches the object at the window's first message, then runs it as any
 // framework window.
@@ -17,6 +19,7 @@ LRESULT ChildDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         CWnd* wnd = t_pChildInit;
         if (!wnd || wnd->m_hWnd || !wnd->Attach(window)) return ::DefDlgProc(window, message, wParam, lParam);
         t_pChildInit = nullptr;
+        t_childAttached = true;
     }
     return AfxWndProc(window, message, wParam, lParam);
 }
@@ -37,7 +40,9 @@ LPCSTR ChildDialogClass() {
 
 }  // namespace
 
-BOOL AfxCreateChildDialog(CWnd* wnd, const DialogTemplate* dialogTemplate, CWnd* parent, UINT id) {
+BOOL AfxCreateChildDialog(CWnd* wnd, const DialogTemplate* dialogTemplate, CWnd* parent, UINT id,
+                          bool* attached) {
+    if (attached) *attached = false;
     if (!wnd || !dialogTemplate || wnd->m_hWnd || !parent || !parent->m_hWnd) return FALSE;
     DialogTemplate copy = *dialogTemplate;
     copy.style &= ~(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_VISIBLE |
@@ -47,14 +52,18 @@ BOOL AfxCreateChildDialog(CWnd* wnd, const DialogTemplate* dialogTemplate, CWnd*
     copy.y = 0;
     copy.className = ChildDialogClass();
     CWnd* saved = t_pChildInit;
+    bool savedAttached = t_childAttached;
     t_pChildInit = wnd;
+    t_childAttached = false;
     HWND dialog = ::CreateDialogIndirectParam(AfxGetResourceHandle(), &copy, parent->m_hWnd, nullptr, 0);
+    bool took = t_childAttached;
     t_pChildInit = saved;
-    if (!dialog) {
-        if (wnd->m_hWnd) wnd->Detach();
-        return FALSE;
-    }
-    if (wnd->m_hWnd != dialog) {
+    t_childAttached = savedAttached;
+    if (attached) *attached = took;
+    // A window that was the object's and went during its creation (WM_CREATE answered -1, a control
+    // could not be made) has been through WM_NCDESTROY: the object is not touched again.
+    if (!dialog) return FALSE;
+    if (!took || wnd->m_hWnd != dialog) {
         ::DestroyWindow(dialog);
         return FALSE;
     }

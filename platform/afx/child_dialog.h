@@ -7,5 +7,7 @@
 
 // The template with WS_CHILD (caption, frame and popup styles removed), created hidden under
 // `parent` with the child id `id`; the template's controls exist when it returns. FALSE when the
-// template is null or the window cannot be made.
-BOOL AfxCreateChildDialog(CWnd* wnd, const DialogTemplate* dialogTemplate, CWnd* parent, UINT id);
+// template is null or the window cannot be made; `attached` then tells whether the window had become
+// the object's before it went, in which case PostNcDestroy has run (and may have deleted `wnd`).
+BOOL AfxCreateChildDialog(CWnd* wnd, const DialogTemplate* dialogTemplate, CWnd* parent, UINT id,
+                          bool* attached = nullptr);

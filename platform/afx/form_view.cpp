@@ -22,12 +22,13 @@ BOOL CFormView::Create(LPCSTR, LPCSTR, DWORD style, const RECT& rect, CWnd* pare
         return FALSE;
     }
     m_pCreateContext = static_cast<CCreateContext*>(context);
-    BOOL made = AfxCreateChildDialog(this, dialogTemplate, parent, id);
-    m_pCreateContext = nullptr;
-    if (!made) {
-        // A window that existed has been through PostNcDestroy already.
-        if (!m_hWnd) return FALSE;
+    bool attached = false;
+    if (!AfxCreateChildDialog(this, dialogTemplate, parent, id, &attached)) {
+        // A window that was made has been through PostNcDestroy, which deleted this view.
+        if (!attached) PostNcDestroy();
+        return FALSE;
     }
+    m_pCreateContext = nullptr;
     CRect templateRect;
     GetClientRect(&templateRect);
     SetScrollSizes(MM_TEXT, templateRect.Size());

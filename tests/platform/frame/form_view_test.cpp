@@ -183,6 +183,36 @@ TEST_F(FormViewTests, EnterAndEscReachTheViewAsCommandsAndLeaveItOpen) {
     frame->DestroyWindow();
 }
 
+int g_failingForms = 0;
+
+class CFailingForm : public CFormView {
+public:
+    CFailingForm() : CFormView(kFormTemplate) { ++g_failingForms; }
+    ~CFailingForm() override { --g_failingForms; }
+
+protected:
+    int OnCreate(LPCREATESTRUCT) { return -1; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CFailingForm, CFormView)
+    ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+TEST_F(FormViewTests, AViewWhoseCreationFailsIsGoneAndLeavesNoWindow) {
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "", WS_POPUP, CRect(0, 0, 100, 100)));
+    size_t windows = AfxPermanentWindowCount();
+    auto* form = new CFailingForm;
+    ASSERT_EQ(g_failingForms, 1);
+    EXPECT_FALSE(form->Create(nullptr, nullptr, AFX_WS_DEFAULT_VIEW, CRect(0, 0, 10, 10), frame, AFX_IDW_PANE_FIRST));
+    // Deleted once, by itself, with its window.
+    EXPECT_EQ(g_failingForms, 0);
+    EXPECT_EQ(AfxPermanentWindowCount(), windows);
+    EXPECT_EQ(::GetWindow(frame->m_hWnd, GW_CHILD), nullptr);
+    frame->DestroyWindow();
+}
+
 TEST_F(FormViewTests, AMissingTemplateFailsTheView) {
     class CNoTemplateForm : public CFormView {
     public:
