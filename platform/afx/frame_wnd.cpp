@@ -34,10 +34,13 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCon
 
 BOOL CFrameWnd::Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent,
                        LPCSTR /*menuName*/, DWORD exStyle, CCreateContext* context) {
-    int x = rect.left, y = rect.top;
-    int width = rect.right - rect.left, height = rect.bottom - rect.top;
-    if (rect.left == CW_USEDEFAULT) {
-        x = y = width = height = CW_USEDEFAULT;
+    // The default rectangle leaves place and size to the window manager.
+    int x = CW_USEDEFAULT, y = CW_USEDEFAULT, width = CW_USEDEFAULT, height = CW_USEDEFAULT;
+    if (rect.left != CW_USEDEFAULT) {
+        x = rect.left;
+        y = rect.top;
+        width = rect.right - rect.left;
+        height = rect.bottom - rect.top;
     }
     return CreateEx(exStyle, className, windowName, style, x, y, width, height, AfxSafeHwnd(parent), nullptr,
                     context);
