@@ -28,7 +28,8 @@ BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& cs) {
 
 BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateContext* context) {
     m_nIDHelp = resourceId;
-    // No string table yet: the title is set by whoever shows the frame.
+    // No string table yet: the title is set by whoever shows the frame. Menu resources are not
+    // loaded yet either: the frame has no menu.
     return Create(nullptr, "", style, rectDefault, parent, nullptr, 0, context);
 }
 
