@@ -207,10 +207,13 @@ void CookMouse(const RawInput& raw, DWORD time, std::vector<QueuedMessage>& cook
                     MAKELPARAM(static_cast<int>(hit), raw.message));
     if (IsButtonDown(raw.message) && !capture) {
         HWND top = GetAncestor(target, GA_ROOT);
-        if (top && GetActiveWindow() != top && !(GetWindowLongPtr(top, GWL_EXSTYLE) & WS_EX_NOACTIVATE)) {
+        // A child window is never the active one: a press in it is announced too, so a frame can
+        // make the pane under the pointer its active view.
+        bool inactive = GetActiveWindow() != top;
+        if (top && (inactive || target != top) && !(GetWindowLongPtr(top, GWL_EXSTYLE) & WS_EX_NOACTIVATE)) {
             LRESULT how = SendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
                                       MAKELPARAM(static_cast<int>(hit), raw.message));
-            if (how != MA_NOACTIVATE && how != MA_NOACTIVATEANDEAT) SetActiveWindow(top);
+            if (inactive && how != MA_NOACTIVATE && how != MA_NOACTIVATEANDEAT) SetActiveWindow(top);
             if (how == MA_ACTIVATEANDEAT || how == MA_NOACTIVATEANDEAT) return;
         }
     }

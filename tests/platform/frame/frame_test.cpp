@@ -197,6 +197,25 @@ TEST_F(FrameTests, SetActiveViewTellsTheOldAndTheNewView) {
     frame->SetActiveView(second);  // no change: no calls
     EXPECT_EQ(first->activations, (std::vector<std::string>{"on self none", "off other self"}));
     EXPECT_EQ(second->activations, (std::vector<std::string>{"on self other"}));
+    // A press in a view of the active frame makes it the active view.
+    frame->ShowWindow(SW_SHOW);
+    frame->SetActiveWindow();
+    second->SetWindowPos(nullptr, 200, 0, 100, 100, SWP_NOZORDER);
+    first->SetWindowPos(nullptr, 0, 0, 200, 200, SWP_NOZORDER);
+    Pump();
+    first->activations.clear();
+    second->activations.clear();
+    Mouse(frame->m_hWnd, WM_LBUTTONDOWN, 50, 50, MK_LBUTTON);
+    Mouse(frame->m_hWnd, WM_LBUTTONUP, 50, 50, 0);
+    EXPECT_EQ(frame->GetActiveView(), first);
+    EXPECT_EQ(first->activations, (std::vector<std::string>{"on self other"}));
+    EXPECT_EQ(second->activations, (std::vector<std::string>{"off other self"}));
+    // The active view of the active frame has the focus.
+    EXPECT_EQ(::GetFocus(), first->m_hWnd);
+    Mouse(frame->m_hWnd, WM_LBUTTONDOWN, 250, 50, MK_LBUTTON);
+    Mouse(frame->m_hWnd, WM_LBUTTONUP, 250, 50, 0);
+    EXPECT_EQ(frame->GetActiveView(), second);
+    EXPECT_EQ(::GetFocus(), second->m_hWnd);
     // A view that goes is no longer active.
     second->DestroyWindow();
     EXPECT_EQ(frame->GetActiveView(), nullptr);
