@@ -89,8 +89,6 @@ void CView::OnActivateView(BOOL activate, CView* activateView, CView*) {
     if (focus != m_hWnd && !::IsChild(m_hWnd, focus)) SetFocus();
 }
 
-void CView::OnActivateFrame(UINT, CFrameWnd*) {}
-
 BOOL CView::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) {
     if (CWnd::OnCmdMsg(id, code, extra, handlerInfo)) return TRUE;
     return m_pDocument ? m_pDocument->OnCmdMsg(id, code, extra, handlerInfo) : FALSE;

@@ -34,7 +34,6 @@ protected:
     // The frame's active view changes: `activate` TRUE for the view that becomes active (and takes the
     // focus when its frame is active), FALSE for the one that stops being it.
     virtual void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView);
-    virtual void OnActivateFrame(UINT state, CFrameWnd* frame);
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void PostNcDestroy() override;

@@ -14,21 +14,23 @@ CFrameWnd* CWnd::GetParentFrame() const {
     return nullptr;
 }
 
-void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL deep,
-                                    BOOL onlyPermanent) const {
-    if (!m_hWnd) return;
-    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child;) {
+namespace {
+
+void SendToDescendants(HWND parent, UINT message, WPARAM wParam, LPARAM lParam, BOOL deep, BOOL onlyPermanent) {
+    for (HWND child = ::GetWindow(parent, GW_CHILD); child;) {
         // The handler may destroy its window: take the next one first.
         HWND next = ::GetWindow(child, GW_HWNDNEXT);
-        if (!onlyPermanent || FromHandlePermanent(child)) ::SendMessage(child, message, wParam, lParam);
-        if (deep && ::IsWindow(child)) {
-            CWnd temp;
-            temp.m_hWnd = child;
-            temp.SendMessageToDescendants(message, wParam, lParam, TRUE, onlyPermanent);
-            temp.m_hWnd = nullptr;
-        }
+        if (!onlyPermanent || CWnd::FromHandlePermanent(child)) ::SendMessage(child, message, wParam, lParam);
+        if (deep && ::IsWindow(child)) SendToDescendants(child, message, wParam, lParam, TRUE, onlyPermanent);
         child = next;
     }
+}
+
+}  // namespace
+
+void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL deep,
+                                    BOOL onlyPermanent) const {
+    if (m_hWnd) SendToDescendants(m_hWnd, message, wParam, lParam, deep, onlyPermanent);
 }
 
 CWnd* CWnd::GetDescendantWindow(int id, BOOL onlyPermanent) const {

@@ -51,7 +51,10 @@ protected:
     void OnViewCommand() { g_log.push_back("view"); }
     void OnViewCommand2() { g_log.push_back("view"); }
     void OnUpdateGrey(CCmdUI* ui) { ui->Enable(FALSE); }
-    void OnUpdateCheck(CCmdUI* ui) { ui->SetCheck(1); }
+    void OnUpdateCheck(CCmdUI* ui) {
+        ui->SetCheck(1);
+        ui->SetText("已选");
+    }
     DECLARE_MESSAGE_MAP()
 };
 
@@ -297,6 +300,10 @@ TEST_F(FrameTests, MenuItemsTakeTheirStateFromTheUpdateHandlers) {
             EXPECT_EQ((state & MF_GRAYED) != 0, autoEnable ? item.grayedWithAuto : item.grayedWithoutAuto);
             EXPECT_EQ((state & MF_CHECKED) != 0, item.checked);
         }
+        // An update handler may rename its item.
+        char text[32] = {};
+        ::GetMenuString(popup, 106, text, sizeof text, MF_BYCOMMAND);
+        EXPECT_STREQ(text, "已选");
         // The submenu is its own popup's business.
         EXPECT_TRUE(::GetMenuState(sub, 107, MF_BYCOMMAND) & MF_GRAYED);
         // A system menu is not updated through the route.
@@ -383,6 +390,23 @@ TEST_F(FrameTests, RecalcLayoutDocksTheDialogBarAndTheViewTakesTheRest) {
         CRect buttonRect = RectInParent(button);
         int left = (c.style & CBRS_BORDER_LEFT) ? b : 0;
         EXPECT_EQ(buttonRect.left, (2 * LOWORD(static_cast<DWORD>(::GetDialogBaseUnits())) + 2) / 4 + left);
+        // The bar paints the button face with an etched line for each border.
+        frame->ShowWindow(SW_SHOW);
+        Pump();
+        CRect bar = RectInParent(frame->bar.m_hWnd);
+        HWND barWindow = frame->bar.m_hWnd;
+        int midX = bar.Width() / 2;
+        if (c.style & CBRS_BORDER_BOTTOM) {
+            EXPECT_EQ(PixelOf(barWindow, midX, bar.Height() - 2), ::GetSysColor(COLOR_BTNSHADOW));
+            EXPECT_EQ(PixelOf(barWindow, midX, bar.Height() - 1), ::GetSysColor(COLOR_BTNHIGHLIGHT));
+        }
+        if (c.style & CBRS_BORDER_TOP) {
+            EXPECT_EQ(PixelOf(barWindow, midX, 0), ::GetSysColor(COLOR_BTNSHADOW));
+            EXPECT_EQ(PixelOf(barWindow, midX, 1), ::GetSysColor(COLOR_BTNHIGHLIGHT));
+        }
+        if (!(c.style & CBRS_BORDER_ANY)) {
+            EXPECT_EQ(PixelOf(barWindow, 1, bar.Height() - 1), ::GetSysColor(COLOR_BTNFACE));
+        }
         // The bar's commands reach the frame.
         ::SendMessage(frame->bar.m_hWnd, WM_COMMAND, MAKEWPARAM(kBarButton, BN_CLICKED),
                       reinterpret_cast<LPARAM>(button));
@@ -431,6 +455,36 @@ TEST_F(FrameTests, SingleDocTemplateMakesDocumentFrameAndView) {
     // A template whose frame class is no frame makes nothing.
     CSingleDocTemplate wrong(0, RUNTIME_CLASS(CRouteDoc), RUNTIME_CLASS(CRouteView), RUNTIME_CLASS(CRouteView));
     EXPECT_EQ(wrong.OpenNewDocument(FALSE), nullptr);
+}
+
+// ---- Moving windows in one step
+
+TEST_F(FrameTests, DeferredPositionsApplyTogetherAndALaterOneForTheSameWindowWins) {
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP, 0, 0, 200, 200, nullptr, nullptr));
+    CWnd a, b;
+    ASSERT_TRUE(a.Create(nullptr, "", WS_VISIBLE, CRect(0, 0, 10, 10), &parent, 1));
+    ASSERT_TRUE(b.Create(nullptr, "", WS_VISIBLE, CRect(0, 0, 10, 10), &parent, 2));
+    HDWP list = ::BeginDeferWindowPos(1);
+    ASSERT_NE(list, nullptr);
+    list = ::DeferWindowPos(list, a.m_hWnd, nullptr, 5, 5, 20, 20, SWP_NOZORDER);
+    list = ::DeferWindowPos(list, b.m_hWnd, nullptr, 30, 30, 40, 40, SWP_NOZORDER);
+    list = ::DeferWindowPos(list, a.m_hWnd, nullptr, 50, 60, 70, 80, SWP_NOZORDER);
+    ASSERT_NE(list, nullptr);
+    // Nothing moves before the list ends.
+    EXPECT_TRUE(RectInParent(a.m_hWnd).EqualRect(CRect(0, 0, 10, 10)));
+    EXPECT_TRUE(::EndDeferWindowPos(list));
+    EXPECT_TRUE(RectInParent(a.m_hWnd).EqualRect(CRect(50, 60, 120, 140)));
+    EXPECT_TRUE(RectInParent(b.m_hWnd).EqualRect(CRect(30, 30, 70, 70)));
+    // A handle that is no window ends the list unapplied.
+    list = ::BeginDeferWindowPos(2);
+    list = ::DeferWindowPos(list, a.m_hWnd, nullptr, 0, 0, 1, 1, SWP_NOZORDER);
+    HWND gone = b.m_hWnd;
+    b.DestroyWindow();
+    EXPECT_EQ(::DeferWindowPos(list, gone, nullptr, 0, 0, 1, 1, SWP_NOZORDER), nullptr);
+    EXPECT_TRUE(RectInParent(a.m_hWnd).EqualRect(CRect(50, 60, 120, 140)));
+    EXPECT_EQ(::BeginDeferWindowPos(-1), nullptr);
+    EXPECT_FALSE(::EndDeferWindowPos(nullptr));
 }
 
 }  // namespace
