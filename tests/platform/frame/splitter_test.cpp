@@ -181,6 +181,72 @@ TEST_F(SplitterTests, StaticSplittersPlaceTheirPanesFromTheColumnAndRowInfo) {
     }
 }
 
+// A splitter that draws its bars itself, as a skinned one does, and notes each part it is asked for.
+struct DrawCall {
+    bool withDc;
+    int type;
+    CRect rect;
+};
+std::vector<DrawCall> g_drawCalls;
+
+class CHookSplitter : public CSplitterWnd {
+protected:
+    void OnDrawSplitter(CDC* dc, ESplitType type, const CRect& rect) override {
+        g_drawCalls.push_back({dc != nullptr, type, rect});
+        CSplitterWnd::OnDrawSplitter(dc, type, rect);
+        if (dc && type == splitBar) dc->FillSolidRect(&rect, RGB(255, 0, 0));
+    }
+};
+
+class CHookFrame : public CFrameWnd {
+public:
+    CHookSplitter splitter;
+
+protected:
+    BOOL OnCreateClient(LPCREATESTRUCT, CCreateContext* context) override {
+        return splitter.CreateStatic(this, 1, 2) &&
+               splitter.CreateView(0, 0, RUNTIME_CLASS(CPaneView), CSize(100, 0), context) &&
+               splitter.CreateView(0, 1, RUNTIME_CLASS(CPaneView), CSize(0, 0), context);
+    }
+};
+
+TEST_F(SplitterTests, BarsAndBordersAreDrawnThroughTheOverridableHook) {
+    g_drawCalls.clear();
+    auto* frame = new CHookFrame;
+    CCreateContext context;
+    ASSERT_TRUE(frame->Create(nullptr, "hook", WS_POPUP, CRect(0, 0, 300, 200), nullptr, nullptr, 0, &context));
+    // The layout only invalidates the parts: the bar after the first column, then each pane's border.
+    const std::vector<DrawCall> layout = {
+        {false, CSplitterWnd::splitBar, CRect(102, 0, 109, 200)},
+        {false, CSplitterWnd::splitBorder, CRect(0, 0, 104, 200)},
+        {false, CSplitterWnd::splitBorder, CRect(107, 0, 300, 200)},
+    };
+    ASSERT_GE(g_drawCalls.size(), layout.size());
+    std::vector<DrawCall> last(g_drawCalls.end() - static_cast<long>(layout.size()), g_drawCalls.end());
+    for (size_t i = 0; i < layout.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(last[i].withDc, layout[i].withDc);
+        EXPECT_EQ(last[i].type, layout[i].type);
+        EXPECT_TRUE(last[i].rect.EqualRect(layout[i].rect));
+    }
+    // Painting draws the same parts with a DC, and what the override draws shows.
+    g_drawCalls.clear();
+    frame->ShowWindow(SW_SHOW);
+    Pump();
+    ASSERT_EQ(g_drawCalls.size(), layout.size());
+    for (size_t i = 0; i < layout.size(); ++i) {
+        EXPECT_TRUE(g_drawCalls[i].withDc);
+        EXPECT_EQ(g_drawCalls[i].type, layout[i].type);
+    }
+    HWND w = frame->splitter.m_hWnd;
+    EXPECT_EQ(PixelOf(w, 105, 100), RGB(255, 0, 0));
+    // The framework's border: shadow at the top left, highlight at the bottom right.
+    EXPECT_EQ(PixelOf(w, 0, 100), ::GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(PixelOf(w, 299, 100), ::GetSysColor(COLOR_BTNHIGHLIGHT));
+    EXPECT_EQ(PixelOf(w, 50, 100), kPaneColor);
+    frame->DestroyWindow();
+}
+
 TEST_F(SplitterTests, ANestedSplitterIsGrownByAPixelOverItsPane) {
     CSplitFrame* frame = Make({1, 2, true});
     ASSERT_NE(frame, nullptr);
