@@ -61,6 +61,8 @@ public:
     static constexpr COLORREF kOwnerCold = RGB(0, 160, 0);
     // Posted to the owner: it sets timer 5 to 100 ms.
     static constexpr UINT kArmTimer = WM_APP + 1;
+    // Posted to the owner: it calls EndMenu.
+    static constexpr UINT kEndMenu = WM_APP + 2;
 
     LRESULT Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         switch (message) {
@@ -100,6 +102,9 @@ public:
             case WM_RBUTTONDOWN:
                 Add("press");
                 return 0;
+            case kEndMenu:
+                Add(EndMenu() ? "ended" : "not ended");
+                return 0;
             case kArmTimer:
                 SetTimer(hwnd, 5, 100, nullptr);
                 Add("armed");
@@ -131,8 +136,9 @@ public:
               ShowWindow(owner, SW_SHOW);
               m_owner = owner;
               m_result = TrackPopupMenu(menu, flags, at.x, at.y, 0, owner, nullptr);
-              // What the menu posted on its way out.
               MSG msg;
+              m_quitAfter = PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
+              // What the menu posted on its way out.
               while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
               m_done = true;
               DestroyWindow(owner);
@@ -151,6 +157,8 @@ public:
     }
     bool WaitDone() { return WaitUntil([&] { return m_done.load(); }); }
     BOOL Result() const { return m_result; }
+    // A WM_QUIT was waiting in the thread's queue when the menu returned.
+    bool QuitAfter() const { return m_quitAfter; }
     HWND Owner() const { return m_owner; }
 
     // The item's centre on the screen.
@@ -179,6 +187,7 @@ private:
     std::atomic<HWND> m_owner{nullptr};
     std::atomic<BOOL> m_result{-1};
     std::atomic<bool> m_done{false};
+    std::atomic<bool> m_quitAfter{false};
     TestThread m_thread;
 };
 

@@ -259,6 +259,46 @@ TEST_F(MenuTracking, OwnerDrawnItemsAreMeasuredAndDrawnWithTheirData) {
     DestroyMenu(menu);
 }
 
+TEST_F(MenuTracking, EndMenuAndQuitEndTheLoop) {
+    {
+        MenuRecorder recorder;
+        FruitMenu menu(recorder);
+        MenuSession session(menu.root, TPM_RETURNCMD, kAt, recorder);
+        ASSERT_TRUE(session.WaitOpen(menu.root));
+        PostMessage(session.Owner(), MenuRecorder::kEndMenu, 0, 0);
+        ASSERT_TRUE(session.WaitDone());
+        EXPECT_TRUE(recorder.Has("ended"));
+        EXPECT_EQ(session.Result(), 0);
+        EXPECT_TRUE(recorder.Has("exit"));
+    }
+    MenuRecorder recorder;
+    FruitMenu menu(recorder);
+    MenuSession session(menu.root, TPM_RETURNCMD, kAt, recorder);
+    ASSERT_TRUE(session.WaitOpen(menu.root));
+    PostThreadMessage(GetWindowThreadProcessId(session.Owner(), nullptr), WM_QUIT, 3, 0);
+    ASSERT_TRUE(session.WaitDone());
+    EXPECT_EQ(session.Result(), 0);
+    EXPECT_TRUE(session.QuitAfter()) << "the quit is posted again for the thread's own loop";
+}
+
+TEST_F(MenuTracking, TpmNoNotifyLeavesOnlyTheOwnerDrawRequests) {
+    MenuRecorder recorder;
+    HMENU menu = CreatePopupMenu();
+    recorder.Name(menu, "quiet");
+    AppendMenu(menu, MF_OWNERDRAW, 1, reinterpret_cast<LPCSTR>(uintptr_t{5}));
+    AppendMenu(menu, MF_STRING, 2, "two");
+    MenuSession session(menu, TPM_RETURNCMD | TPM_NONOTIFY, kAt, recorder);
+    ASSERT_TRUE(session.WaitOpen(menu));
+    ASSERT_TRUE(recorder.WaitFor("draw:1:0:5"));
+    session.Key(VK_UP);
+    session.Key(VK_RETURN);
+    ASSERT_TRUE(session.WaitDone());
+    EXPECT_EQ(session.Result(), 2);
+    for (const char* prefix : {"enter", "init:", "select:", "exit"}) EXPECT_EQ(recorder.CountPrefix(prefix), 0) << prefix;
+    EXPECT_EQ(recorder.CountPrefix("measure:1:5"), 1);
+    DestroyMenu(menu);
+}
+
 TEST_F(MenuTracking, BadArgumentsFailAtOnce) {
     HWND owner = TestWindows::Get().Create(nullptr);
     HMENU empty = CreatePopupMenu();
