@@ -240,8 +240,9 @@ inline constexpr LPCSTR WC_MENU = "#32768";
 // With TPM_RETURNCMD the chosen command is returned (0 when none) and nothing is posted; without, the
 // owner gets WM_COMMAND (the id, 0) posted once the loop has ended, and the result is TRUE. FALSE (0)
 // when the menu is bad or has no items, a menu loop already runs on the thread (without TPM_RECURSE),
-// or the owner is not a window of the calling thread. EndMenu, a window taking the capture, the
-// owner's destruction and WM_QUIT (posted again) end the loop too. TPMPARAMS' exclusion rectangle is
+// or the owner is not a window of the calling thread. EndMenu (DefWindowProc calls it for
+// WM_CANCELMODE), a window taking the capture, the owner's destruction and WM_QUIT (posted again) end
+// the loop too. TPMPARAMS' exclusion rectangle is
 // not honoured.
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* ignored);
 BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, LPTPMPARAMS params);

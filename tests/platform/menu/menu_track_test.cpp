@@ -259,7 +259,7 @@ TEST_F(MenuTracking, OwnerDrawnItemsAreMeasuredAndDrawnWithTheirData) {
     DestroyMenu(menu);
 }
 
-TEST_F(MenuTracking, EndMenuAndQuitEndTheLoop) {
+TEST_F(MenuTracking, EndMenuCancelModeAndQuitEndTheLoop) {
     {
         MenuRecorder recorder;
         FruitMenu menu(recorder);
@@ -270,6 +270,16 @@ TEST_F(MenuTracking, EndMenuAndQuitEndTheLoop) {
         EXPECT_TRUE(recorder.Has("ended"));
         EXPECT_EQ(session.Result(), 0);
         EXPECT_TRUE(recorder.Has("exit"));
+    }
+    {
+        MenuRecorder recorder;
+        FruitMenu menu(recorder);
+        MenuSession session(menu.root, TPM_RETURNCMD, kAt, recorder);
+        ASSERT_TRUE(session.WaitOpen(menu.root));
+        // The owner's default handling of WM_CANCELMODE.
+        PostMessage(session.Owner(), WM_CANCELMODE, 0, 0);
+        ASSERT_TRUE(session.WaitDone());
+        EXPECT_EQ(session.Result(), 0);
     }
     MenuRecorder recorder;
     FruitMenu menu(recorder);
