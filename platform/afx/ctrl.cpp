@@ -5,7 +5,6 @@
 IMPLEMENT_DYNAMIC(CStatic, CWnd)
 IMPLEMENT_DYNAMIC(CButton, CWnd)
 IMPLEMENT_DYNAMIC(CEdit, CWnd)
-IMPLEMENT_DYNAMIC(CMenu, CObject)
 
 // ---- CStatic
 
@@ -165,41 +164,4 @@ void CEdit::Cut() {
 
 void CEdit::Paste() {
     SendMessage(WM_PASTE, 0, 0);
-}
-
-// ---- CMenu
-
-namespace {
-
-afx_detail::HandleMap<HMENU, CMenu>& MenuMap() {
-    static auto* map = new afx_detail::HandleMap<HMENU, CMenu>(
-        [](HMENU menu) {
-            auto* object = new CMenu;
-            object->m_hMenu = menu;
-            return object;
-        },
-        [](CMenu* o) { o->m_hMenu = nullptr; });
-    return *map;
-}
-
-}  // namespace
-
-CMenu* CMenu::FromHandle(HMENU menu) {
-    return MenuMap().FromHandle(menu);
-}
-
-UINT CMenu::EnableMenuItem(UINT item, UINT flags) {
-    return static_cast<UINT>(::EnableMenuItem(m_hMenu, item, flags));
-}
-
-UINT CMenu::GetMenuState(UINT item, UINT flags) const {
-    return ::GetMenuState(m_hMenu, item, flags);
-}
-
-CMenu* CWnd::GetSystemMenu(BOOL revert) const {
-    return CMenu::FromHandle(::GetSystemMenu(m_hWnd, revert));
-}
-
-void AfxDeleteTempMenuMap() {
-    MenuMap().DeleteTemporaries();
 }

@@ -1,6 +1,7 @@
-// Thin framework classes over the standard controls (platform/user/controls.h) and the system menu.
+// Thin framework classes over the standard controls (platform/user/controls.h).
 #pragma once
 
+#include "platform/afx/menu.h"
 #include "platform/afx/wnd.h"
 #include "platform/user/controls.h"
 #include "platform/user/dialog.h"
@@ -63,19 +64,4 @@ public:
     void Copy();
     void Cut();
     void Paste();
-};
-
-// A menu handle as an object. Only what the system menus need so far.
-class CMenu : public CObject {
-    DECLARE_DYNAMIC(CMenu)
-public:
-    HMENU m_hMenu = nullptr;
-
-    CMenu() = default;
-    operator HMENU() const { return m_hMenu; }
-    // Temporary objects, freed with the thread's other temporary objects.
-    static CMenu* FromHandle(HMENU menu);
-    // The previous state, or -1 (as UINT) when there is no such item.
-    UINT EnableMenuItem(UINT item, UINT flags);
-    UINT GetMenuState(UINT item, UINT flags) const;
 };

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/afx/handle_map.h"
+#include "platform/afx/menu.h"
 #include "platform/afx/thread.h"
 
 namespace {
@@ -987,7 +988,8 @@ BOOL CWnd::OnCopyData(CWnd*, COPYDATASTRUCT*) {
     return static_cast<BOOL>(Default());
 }
 
-void CWnd::OnDrawItem(int idCtl, LPDRAWITEMSTRUCT) {
+void CWnd::OnDrawItem(int idCtl, LPDRAWITEMSTRUCT drawItem) {
+    if (drawItem && drawItem->CtlType == ODT_MENU && afx_detail::MenuDrawItem(drawItem)) return;
     const MSG m = t_current;
     if (idCtl != 0 && m.message == WM_DRAWITEM) {
         if (HWND control = FindChildById(m_hWnd, idCtl))
@@ -996,7 +998,9 @@ void CWnd::OnDrawItem(int idCtl, LPDRAWITEMSTRUCT) {
     Default();
 }
 
-void CWnd::OnMeasureItem(int idCtl, LPMEASUREITEMSTRUCT) {
+void CWnd::OnMeasureItem(int idCtl, LPMEASUREITEMSTRUCT measureItem) {
+    if (measureItem && measureItem->CtlType == ODT_MENU && afx_detail::MenuMeasureItem(m_hWnd, measureItem))
+        return;
     const MSG m = t_current;
     if (idCtl != 0 && m.message == WM_MEASUREITEM) {
         if (HWND control = FindChildById(m_hWnd, idCtl))

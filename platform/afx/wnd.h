@@ -206,6 +206,10 @@ public:
     HICON SetIcon(HICON icon, BOOL big);
     // The window's system menu; `revert` TRUE restores it and gives null.
     CMenu* GetSystemMenu(BOOL revert) const;
+    // The window's menu (a temporary object unless one is attached); SetMenu(nullptr) takes it off.
+    CMenu* GetMenu() const;
+    BOOL SetMenu(CMenu* menu);
+    void DrawMenuBar();
     // DoDataExchange: `save` TRUE reads the controls into the members.
     BOOL UpdateData(BOOL save = TRUE);
     virtual void DoDataExchange(CDataExchange* dx);

@@ -8,6 +8,7 @@
 #include "platform/gdi/surface.h"
 #include "platform/user/backend.h"
 #include "platform/user/internal.h"
+#include "platform/user/menu.h"
 #include "platform/user/window_paint.h"
 #include "platform/user/window_state.h"
 
@@ -131,6 +132,11 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             if ((GetWindowLongPtr(hwnd, GWL_STYLE) & WS_CHILD) && parent) return SendMessage(parent, message, wParam, lParam);
             return 0;
         }
+        case WM_CANCELMODE:
+            // Whatever tracks the mouse for this thread stops: a menu loop, the window's capture.
+            EndMenu();
+            if (GetCapture() == hwnd) ReleaseCapture();
+            return 0;
         case WM_RBUTTONUP: {
             POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
             ClientToScreen(hwnd, &p);

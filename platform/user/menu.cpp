@@ -37,8 +37,9 @@ MenuRegistry& R() {
     return *registry;
 }
 
-// Apart from window handles (1 << 32 and up by 16) and remote ones (below 1 << 31).
-constexpr uintptr_t kMenuHandleBase = uintptr_t{0x3} << 32;
+// Apart from window handles (1 << 32 and up by 16) and remote ones (below 1 << 31). A popup item's id
+// is its submenu's handle cut to 32 bits: that part stays above every 16-bit command id.
+constexpr uintptr_t kMenuHandleBase = (uintptr_t{0x3} << 32) | 0x40000000;
 // Deeper trees than this are taken for a loop made by hand.
 constexpr int kMaxDepth = 64;
 

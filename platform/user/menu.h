@@ -227,24 +227,30 @@ inline constexpr LPCSTR WC_MENU = "#32768";
 // (TPM_NONOTIFY leaves out all of these but the owner-draw requests). The loop dispatches every other
 // message of the thread (posted messages and timers of other windows too).
 //
-// Mouse: moving over an item selects it; resting on a popup item opens its submenu after the menu show
-// delay; releasing (or pressing then releasing) a button over an enabled item chooses it - the left
-// button, and with TPM_RIGHTBUTTON the right one too. A press outside every open menu dismisses the
-// menu (the press is not passed on). Keyboard: Up/Down move among the items that are not separators
-// (greyed ones too, as Win32 hot-tracks them; wrapping round), Right or Enter on a popup item opens its
-// submenu and selects its first item, Left or Esc closes the innermost submenu (Esc on the first level
-// dismisses the menu), Enter chooses the selected item when it is enabled, a letter chooses the item
-// whose '&' marks it (opening a popup item). Greyed and disabled items are never chosen.
+// Mouse: moving over an item selects it (greyed ones too: they are hot-tracked); resting on a popup
+// item opens its submenu after the menu show delay; releasing a button over the selected enabled item
+// chooses it - the left button, and with TPM_RIGHTBUTTON the right one too. A press on a popup item
+// opens its submenu at once. A press outside every open menu dismisses the menu (the press is not
+// passed on). Keyboard: Up/Down move among the enabled items that are not separators (wrapping round;
+// greyed items are skipped), Right or Enter on a popup item opens its submenu and selects its first
+// item, Left or Esc closes the innermost submenu (Esc on the first level, Alt and F10 dismiss the
+// menu), Enter chooses the selected item, a letter chooses the one item whose '&' marks it (or goes to
+// the next of several). Greyed and disabled items are never chosen.
 //
 // With TPM_RETURNCMD the chosen command is returned (0 when none) and nothing is posted; without, the
-// owner gets WM_COMMAND (the id, 0) posted and the result is TRUE when an item was chosen. FALSE (0)
-// when the menu is bad, has no items or a menu loop already runs on the thread (without TPM_RECURSE),
-// or the owner is not a window. WM_CANCELMODE sent to the owner, a window of the menu's thread taking
-// the capture or WM_QUIT ends the loop too (WM_QUIT is posted again).
+// owner gets WM_COMMAND (the id, 0) posted once the loop has ended, and the result is TRUE. FALSE (0)
+// when the menu is bad or has no items, a menu loop already runs on the thread (without TPM_RECURSE),
+// or the owner is not a window of the calling thread. EndMenu (DefWindowProc calls it for
+// WM_CANCELMODE), a window taking the capture, the owner's destruction and WM_QUIT (posted again) end
+// the loop too. TPMPARAMS' exclusion rectangle is
+// not honoured.
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* ignored);
 BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, LPTPMPARAMS params);
 // Ends the calling thread's menu loop as if the user had dismissed it.
 BOOL EndMenu();
+// The screen rectangle of the item at `position` of a menu while it is open as a popup (any thread);
+// FALSE when it is not open. The window argument is not used.
+BOOL GetMenuItemRect(HWND window, HMENU menu, UINT position, RECT* rect);
 // The delay before a submenu opens under a resting pointer (ms).
 inline constexpr UINT kMenuShowDelayMs = 400;
 

@@ -35,6 +35,23 @@ void SetMenuItemHilite(HMENU menu, int position, bool hot);
 // Keeps what WM_MEASUREITEM answered for the item at the position.
 void StoreMeasuredSize(HMENU menu, int position, SIZE size);
 
+// ---- The look (menu_draw.cpp)
+
+// Where each item of a popup goes (client coordinates) and the popup's size. Owner-drawn items are
+// measured first (WM_MEASUREITEM to `owner`) unless they were before.
+struct MenuPopupLayout {
+    std::vector<RECT> rects;
+    SIZE size{};
+};
+MenuPopupLayout LayoutMenuPopup(HWND owner, HMENU menu, std::vector<MenuItemView>& items);
+// Draws the popup's frame and the items whose rectangles meet `area`; owner-drawn items through
+// WM_DRAWITEM to `owner`, with ODA_SELECT for those in `selectChanged` (else ODA_DRAWENTIRE).
+void DrawMenuPopup(HDC dc, HWND owner, HMENU menu, const std::vector<MenuItemView>& items,
+                   const MenuPopupLayout& layout, int selected, const RECT& area,
+                   const std::vector<bool>& selectChanged);
+// The width of the border around the items.
+inline constexpr int kMenuBorder = 3;
+
 // After WM_NCDESTROY: the window's menu and system menu are destroyed.
 void MenusWindowDestroyed(HWND window);
 

@@ -83,34 +83,13 @@ BOOL SystemParametersInfo(UINT action, UINT, LPVOID pvParam, UINT) {
     return TRUE;
 }
 
+// The colour table itself is syscolors.cpp's.
 namespace {
-constexpr COLORREF kSysColors[] = {
-    RGB(212, 208, 200), RGB(58, 110, 165),  RGB(10, 36, 106),   RGB(128, 128, 128), RGB(212, 208, 200),
-    RGB(255, 255, 255), RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(255, 255, 255),
-    RGB(212, 208, 200), RGB(212, 208, 200), RGB(128, 128, 128), RGB(10, 36, 106),   RGB(255, 255, 255),
-    RGB(212, 208, 200), RGB(128, 128, 128), RGB(128, 128, 128), RGB(0, 0, 0),       RGB(212, 208, 200),
-    RGB(255, 255, 255), RGB(64, 64, 64),    RGB(212, 208, 200), RGB(0, 0, 0),       RGB(255, 255, 225),
-};
-constexpr int kSysColorCount = static_cast<int>(sizeof kSysColors / sizeof kSysColors[0]);
+constexpr int kSysColorCount = COLOR_INFOBK + 1;
 }  // namespace
 
 HBRUSH platform_detail::ClassBrush(HBRUSH brush) {
     UINT_PTR value = reinterpret_cast<UINT_PTR>(brush);
     if (value > 0 && value <= static_cast<UINT_PTR>(kSysColorCount)) return GetSysColorBrush(static_cast<int>(value - 1));
     return brush;
-}
-
-COLORREF GetSysColor(int index) {
-    return index >= 0 && index < kSysColorCount ? kSysColors[index] : 0;
-}
-
-HBRUSH GetSysColorBrush(int index) {
-    if (index < 0 || index >= kSysColorCount) return nullptr;
-    // Made once and kept for the process, like stock objects.
-    static HBRUSH* brushes = [] {
-        auto* all = new HBRUSH[kSysColorCount];
-        for (int i = 0; i < kSysColorCount; ++i) all[i] = CreateSolidBrush(kSysColors[i]);
-        return all;
-    }();
-    return brushes[index];
 }

@@ -15,6 +15,7 @@
 #include "platform/gdi/geometry.h"
 #include "platform/res/resource.h"
 #include "platform/user/kernel.h"
+#include "platform/user/syscolors.h"
 
 struct HWND__;
 using HWND = HWND__*;

@@ -153,6 +153,12 @@ TEST(MenuItems, CountIdSubmenuAndBadHandles) {
     EXPECT_EQ(GetSubMenu(t.root, 2), t.sub);
     EXPECT_EQ(GetSubMenu(t.root, 0), nullptr);
     EXPECT_GT(reinterpret_cast<uintptr_t>(t.root), 0xFFFFu);
+    // A popup item's id is its submenu's handle cut to 32 bits: never a command id.
+    for (int i = 0; i < 300; ++i) {
+        HMENU m = CreatePopupMenu();
+        EXPECT_GT(static_cast<UINT>(reinterpret_cast<uintptr_t>(m)), 0xFFFFu);
+        DestroyMenu(m);
+    }
 
     HMENU gone = CreatePopupMenu();
     EXPECT_TRUE(IsMenu(gone));
