@@ -1,5 +1,6 @@
-// A hostile game server that answers the greeting with a huge frame length and then keeps the socket
-// full: the client's memory must stay near what it uses against a server that says nothing.
+// Faults around the client: a hostile game server that answers the greeting with a huge frame length
+// and then keeps the socket full (the client's memory must stay near what it uses against a server that
+// says nothing), and a lobby that is killed under a connected client (the client must end by itself).
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/integration/net/server_process.h"
 #include "tests/platform/ipc/child_process.h"
 #include "tests/support/loopback.h"
 
@@ -132,6 +134,35 @@ TEST_F(FloodTest, AFloodingServerDoesNotGrowTheClientsMemory) {
     long peak = PeakAgainst(flood, 3);
     EXPECT_GT(flood.BytesSent(), 32LL << 20) << "the flood must outrun one read many times over";
     EXPECT_LT(peak, baseline + 8 * 1024) << "peak " << peak << " KiB against " << baseline << " KiB when idle";
+}
+
+// Whether the process has ended (gone, or a zombie nobody reaped yet).
+bool Ended(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!std::getline(stat, text)) return true;
+    size_t close = text.rfind(')');
+    return close == std::string::npos || close + 2 >= text.size() || text[close + 2] == 'Z';
+}
+
+// The client checks its lobby's window every second and ends when it is gone; two seconds at most.
+TEST_F(FloodTest, AKilledLobbyEndsTheConnectedClient) {
+    ServerProcess server;
+    ChildProcess lobby({MAVO_LOBBY_PATH, "--folder", m_base + "/lobby", "--config-home", m_base + "/cfg",
+                        "--client", MAVO_CLIENT_PATH, "--port", std::to_string(server.Port())});
+    std::string line;
+    ASSERT_TRUE(lobby.WaitLine("launched ", &line, 10000));
+    int pid = std::stoi(line.substr(9));
+    ASSERT_TRUE(lobby.WaitLine("mavo: snapshot accepted", nullptr, 10000)) << "the client is in";
+    kill(lobby.Pid(), SIGKILL);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(3000);
+    while (!Ended(pid) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    bool ended = Ended(pid);
+    if (!ended) kill(pid, SIGKILL);
+    EXPECT_TRUE(ended) << "the client outlived its lobby";
+    EXPECT_TRUE(server.WaitLine("closed", nullptr, 5000)) << "the server saw the client go";
+    lobby.Wait();
 }
 
 }  // namespace
