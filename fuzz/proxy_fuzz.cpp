@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "net/proxy_socket.h"
+#include "tests/support/loopback.h"
 
 namespace {
 
@@ -19,14 +20,10 @@ int Listener(int* port) {
     static int boundPort = 0;
     if (fd < 0) {
         fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        sockaddr_in address = Loopback();
         bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
         listen(fd, 8);
-        socklen_t size = sizeof address;
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-        boundPort = ntohs(address.sin_port);
+        boundPort = PortOf(fd);
     }
     *port = boundPort;
     return fd;
