@@ -209,7 +209,9 @@ inline constexpr UINT TPM_RECURSE = 0x0001;
 
 struct TPMPARAMS {
     UINT cbSize;
-    RECT rcExclude;  // screen area the menu must not cover
+    // Screen area the first level keeps off: it goes beside it (above or below it with TPM_VERTICAL)
+    // where there is room.
+    RECT rcExclude;
 };
 using LPTPMPARAMS = TPMPARAMS*;
 
@@ -242,8 +244,7 @@ inline constexpr LPCSTR WC_MENU = "#32768";
 // when the menu is bad or has no items, a menu loop already runs on the thread (without TPM_RECURSE),
 // or the owner is not a window of the calling thread. EndMenu (DefWindowProc calls it for
 // WM_CANCELMODE), a window taking the capture, the owner's destruction and WM_QUIT (posted again) end
-// the loop too. TPMPARAMS' exclusion rectangle is
-// not honoured.
+// the loop too.
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* ignored);
 BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, LPTPMPARAMS params);
 // Ends the calling thread's menu loop as if the user had dismissed it.

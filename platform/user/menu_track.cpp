@@ -87,7 +87,10 @@ char Mnemonic(const std::string& text) {
 
 class Tracker {
 public:
-    Tracker(HWND owner, UINT flags) : m_owner(owner), m_flags(flags), m_notify(!(flags & TPM_NONOTIFY)) {}
+    Tracker(HWND owner, UINT flags, const RECT* exclude)
+        : m_owner(owner), m_flags(flags), m_notify(!(flags & TPM_NONOTIFY)), m_hasExclude(exclude != nullptr) {
+        if (exclude) m_exclude = *exclude;
+    }
 
     ~Tracker() { CloseFrom(0); }
 
@@ -424,6 +427,22 @@ private:
         }
         x = std::max(static_cast<int>(work.left), std::min(x, static_cast<int>(work.right) - w));
         y = std::max(static_cast<int>(work.top), std::min(y, static_cast<int>(work.bottom) - h));
+        // The first level keeps off the area it was asked to leave free: beside it, or above or below
+        // it with TPM_VERTICAL, where there is room.
+        const RECT& ex = m_exclude;
+        if (at && m_hasExclude && x < ex.right && ex.left < x + w && y < ex.bottom && ex.top < y + h) {
+            if (m_flags & TPM_VERTICAL) {
+                if (ex.bottom + h <= work.bottom)
+                    y = ex.bottom;
+                else if (ex.top - h >= work.top)
+                    y = ex.top - h;
+            } else {
+                if (ex.right + w <= work.right)
+                    x = ex.right;
+                else if (ex.left - w >= work.left)
+                    x = ex.left - w;
+            }
+        }
         RegisterMenuClass();
         HWND window = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, WC_MENU, "", WS_POPUP, x,
                                      y, w, h, m_owner, nullptr, nullptr, nullptr);
@@ -464,6 +483,8 @@ private:
     HWND m_owner;
     UINT m_flags;
     bool m_notify;
+    bool m_hasExclude;
+    RECT m_exclude{};
     bool m_entered = false;
     std::vector<Level> m_levels;
     bool m_ended = false;
@@ -495,11 +516,11 @@ LRESULT MenuWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, LPTPMPARAMS) {
+BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, LPTPMPARAMS params) {
     if (!IsMenu(menu) || GetMenuItemCount(menu) <= 0 || !IsWindow(owner)) return FALSE;
     if (t_tracker && !(flags & TPM_RECURSE)) return FALSE;
     if (GetWindowThreadProcessId(owner, nullptr) != GetCurrentThreadId()) return FALSE;
-    Tracker tracker(owner, flags);
+    Tracker tracker(owner, flags, params ? &params->rcExclude : nullptr);
     Tracker* outer = t_tracker;
     t_tracker = &tracker;
     bool shown = tracker.Start(menu, x, y);

@@ -127,15 +127,18 @@ private:
 // Tracks `menu` at `at` on a thread of its own; the owner sits at the screen's top-left, 400 x 300.
 class MenuSession {
 public:
-    MenuSession(HMENU menu, UINT flags, POINT at, MenuRecorder& recorder)
+    MenuSession(HMENU menu, UINT flags, POINT at, MenuRecorder& recorder, const TPMPARAMS* params = nullptr)
         : m_recorder(recorder),
+          m_params(params ? *params : TPMPARAMS{}),
+          m_hasParams(params != nullptr),
           m_thread([this, menu, flags, at] {
               HWND owner = TestWindows::Get().Create(
                   [this](HWND h, UINT m, WPARAM w, LPARAM l) { return m_recorder.Handle(h, m, w, l); });
               SetWindowPos(owner, nullptr, 0, 0, 400, 300, SWP_NOZORDER | SWP_NOACTIVATE);
               ShowWindow(owner, SW_SHOW);
               m_owner = owner;
-              m_result = TrackPopupMenu(menu, flags, at.x, at.y, 0, owner, nullptr);
+              m_result = m_hasParams ? TrackPopupMenuEx(menu, flags, at.x, at.y, owner, &m_params)
+                                     : TrackPopupMenu(menu, flags, at.x, at.y, 0, owner, nullptr);
               MSG msg;
               m_quitAfter = PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
               // What the menu posted on its way out.
@@ -184,6 +187,8 @@ public:
 
 private:
     MenuRecorder& m_recorder;
+    TPMPARAMS m_params;
+    bool m_hasParams;
     std::atomic<HWND> m_owner{nullptr};
     std::atomic<BOOL> m_result{-1};
     std::atomic<bool> m_done{false};

@@ -119,6 +119,54 @@ TEST_F(MenuTracking, TheSelectionIsReportedAndHighlighted) {
     EXPECT_FALSE(GetMenuState(menu.root, 12, MF_BYCOMMAND) & MF_HILITE) << "no item stays hot";
 }
 
+TEST_F(MenuTracking, PlacementFollowsTheAlignmentTheScreenAndTheExclusion) {
+    struct Case {
+        const char* name;
+        POINT at;
+        UINT flags;
+        bool exclude;
+        // Which edges of the popup must be where (INT32_MIN: not checked).
+        int left, top, right, bottom;
+    };
+    constexpr int kAny = INT32_MIN;
+    RECT work{};
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    const Case cases[] = {
+        {"left top", {100, 100}, 0, false, 100, 100, kAny, kAny},
+        {"right bottom", {300, 300}, TPM_RIGHTALIGN | TPM_BOTTOMALIGN, false, kAny, kAny, 300, 300},
+        {"at the screen's corner it stays on it, above the point",
+         {static_cast<int>(work.right) - 4, static_cast<int>(work.bottom) - 8},
+         0,
+         false,
+         kAny,
+         kAny,
+         static_cast<int>(work.right),
+         static_cast<int>(work.bottom) - 8},
+        {"beside the excluded area", {100, 100}, 0, true, 200, 100, kAny, kAny},
+        {"below it with TPM_VERTICAL", {100, 100}, TPM_VERTICAL, true, 100, 130, kAny, kAny},
+    };
+    for (const Case& c : cases) {
+        MenuRecorder recorder;
+        FruitMenu menu(recorder);
+        TPMPARAMS params{sizeof(TPMPARAMS), RECT{90, 90, 200, 130}};
+        MenuSession session(menu.root, TPM_RETURNCMD | c.flags, c.at, recorder, c.exclude ? &params : nullptr);
+        ASSERT_TRUE(session.WaitOpen(menu.root)) << c.name;
+        RECT r{};
+        GetWindowRect(session.Window(menu.root), &r);
+        auto edge = [&](const char* which, LONG actual, int wanted) {
+            if (wanted != kAny) {
+                EXPECT_EQ(actual, wanted) << c.name << ": " << which;
+            }
+        };
+        edge("left", r.left, c.left);
+        edge("top", r.top, c.top);
+        edge("right", r.right, c.right);
+        edge("bottom", r.bottom, c.bottom);
+        session.Key(VK_ESCAPE);
+        ASSERT_TRUE(session.WaitDone()) << c.name;
+    }
+}
+
 TEST_F(MenuTracking, AClickChoosesButNotOnAGreyedItem) {
     MenuRecorder recorder;
     FruitMenu menu(recorder);
