@@ -10,6 +10,8 @@
 #include "platform/afx/form_view.h"
 #include "platform/afx/frame_wnd.h"
 #include "platform/afx/geometry.h"
+#include "platform/afx/headerctrl.h"
+#include "platform/afx/listctrl.h"
 #include "platform/afx/object.h"
 #include "platform/afx/splitter_wnd.h"
 #include "platform/afx/thread.h"

@@ -27,18 +27,11 @@
 #include "platform/afx/geometry.h"
 #include "platform/afx/object.h"
 #include "platform/base/cstring.h"
+#include "platform/user/commctrl.h"
 #include "platform/user/controls.h"
 #include "platform/user/defer_window_pos.h"
 #include "platform/user/dialog.h"
 #include "platform/user/user.h"
-
-// The header of a WM_NOTIFY message.
-struct NMHDR {
-    HWND hwndFrom;
-    UINT_PTR idFrom;
-    UINT code;
-};
-using LPNMHDR = NMHDR*;
 
 // Declared by the controls that measure their items; handlers only pass the pointer on.
 struct MEASUREITEMSTRUCT;

@@ -1,7 +1,8 @@
-// Registers the standard control classes (static, button, edit).
+// Registers the standard control classes.
 #include <mutex>
 
 #include "platform/user/controls_internal.h"
+#include "platform/user/listview.h"
 
 using namespace platform_detail;
 
@@ -32,6 +33,8 @@ void RegisterControlClasses() {
             {WC_STATIC, CALLBACK_Static, IDC_ARROW},
             {WC_BUTTON, CALLBACK_Button, IDC_ARROW},
             {WC_EDIT, CALLBACK_Edit, IDC_IBEAM},
+            {WC_HEADER, CALLBACK_Header, IDC_ARROW},
+            {WC_LISTVIEW, CALLBACK_ListView, IDC_ARROW},
         };
         for (const Class& c : classes) {
             WNDCLASS wc{};

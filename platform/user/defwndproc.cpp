@@ -155,6 +155,13 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SYSKEYDOWN:
             if (wParam == VK_F4 && (lParam & KF_ALTDOWN_BIT))
                 SendMessage(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_CLOSE, 0);
+            // Shift+F10 asks for the context menu from the keyboard, at (-1, -1).
+            if (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0)
+                SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(-1, -1));
+            return 0;
+        case WM_KEYUP:
+            if (wParam == VK_APPS)
+                SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(-1, -1));
             return 0;
         case WM_SYSCOMMAND:
             switch (wParam & 0xFFF0) {
