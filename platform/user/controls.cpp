@@ -2,6 +2,7 @@
 #include <mutex>
 
 #include "platform/user/controls_internal.h"
+#include "platform/user/combobox.h"
 #include "platform/user/listview.h"
 
 using namespace platform_detail;
@@ -35,6 +36,8 @@ void RegisterControlClasses() {
             {WC_EDIT, CALLBACK_Edit, IDC_IBEAM},
             {WC_HEADER, CALLBACK_Header, IDC_ARROW},
             {WC_LISTVIEW, CALLBACK_ListView, IDC_ARROW},
+            {WC_COMBOBOX, CALLBACK_ComboBox, IDC_ARROW},
+            {WC_COMBOLBOX, CALLBACK_ComboLBox, IDC_ARROW},
         };
         for (const Class& c : classes) {
             WNDCLASS wc{};
