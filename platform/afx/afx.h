@@ -1,6 +1,7 @@
 // The framework in one include, for the program's sources.
 #pragma once
 
+#include "platform/afx/combobox.h"
 #include "platform/afx/ctrl.h"
 #include "platform/afx/dc.h"
 #include "platform/afx/ddx.h"
@@ -12,6 +13,8 @@
 #include "platform/afx/geometry.h"
 #include "platform/afx/headerctrl.h"
 #include "platform/afx/listctrl.h"
+#include "platform/afx/progressctrl.h"
+#include "platform/afx/tabctrl.h"
 #include "platform/afx/object.h"
 #include "platform/afx/splitter_wnd.h"
 #include "platform/afx/thread.h"

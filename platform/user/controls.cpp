@@ -4,6 +4,8 @@
 #include "platform/user/controls_internal.h"
 #include "platform/user/combobox.h"
 #include "platform/user/listview.h"
+#include "platform/user/progress.h"
+#include "platform/user/tabctrl.h"
 
 using namespace platform_detail;
 
@@ -38,6 +40,8 @@ void RegisterControlClasses() {
             {WC_LISTVIEW, CALLBACK_ListView, IDC_ARROW},
             {WC_COMBOBOX, CALLBACK_ComboBox, IDC_ARROW},
             {WC_COMBOLBOX, CALLBACK_ComboLBox, IDC_ARROW},
+            {WC_TABCONTROL, CALLBACK_TabControl, IDC_ARROW},
+            {PROGRESS_CLASS, CALLBACK_Progress, IDC_ARROW},
         };
         for (const Class& c : classes) {
             WNDCLASS wc{};

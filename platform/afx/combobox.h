@@ -1,0 +1,40 @@
+// CComboBox: the combo box (platform/user/combobox.h) as a window object.
+#pragma once
+
+#include "platform/afx/wnd.h"
+#include "platform/user/combobox.h"
+
+class CComboBox : public CWnd {
+    DECLARE_DYNAMIC(CComboBox)
+public:
+    CComboBox() = default;
+    // The rectangle's height includes the drop-down list's.
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    int GetCount() const;
+    int GetCurSel() const;
+    int SetCurSel(int index);
+    int AddString(LPCSTR text);
+    int InsertString(int index, LPCSTR text);
+    int DeleteString(UINT index);
+    void ResetContent();
+    int GetLBText(int index, LPSTR text) const;
+    void GetLBText(int index, CString& text) const;
+    int GetLBTextLen(int index) const;
+    int FindString(int start, LPCSTR text) const;
+    int FindStringExact(int start, LPCSTR text) const;
+    int SelectString(int start, LPCSTR text);
+    DWORD_PTR GetItemData(int index) const;
+    int SetItemData(int index, DWORD_PTR data);
+    void ShowDropDown(BOOL show = TRUE);
+    BOOL GetDroppedState() const;
+    void GetDroppedControlRect(RECT* rect) const;
+    int GetItemHeight(int index) const;
+    int SetItemHeight(int index, UINT height);
+    BOOL LimitText(int maxBytes);
+    DWORD GetEditSel() const;
+    BOOL SetEditSel(int start, int end);
+    int GetTopIndex() const;
+    int SetTopIndex(int index);
+    int GetDroppedWidth() const;
+    int SetDroppedWidth(UINT width);
+};
