@@ -991,9 +991,12 @@ BOOL CWnd::OnCopyData(CWnd*, COPYDATASTRUCT*) {
 void CWnd::OnDrawItem(int idCtl, LPDRAWITEMSTRUCT drawItem) {
     if (drawItem && drawItem->CtlType == ODT_MENU && afx_detail::MenuDrawItem(drawItem)) return;
     const MSG m = t_current;
-    if (idCtl != 0 && m.message == WM_DRAWITEM) {
-        if (HWND control = FindChildById(m_hWnd, idCtl))
-            if (ReflectMessage(control, m.message, m.wParam, m.lParam, nullptr)) return;
+    if (m.message == WM_DRAWITEM && !(drawItem && drawItem->CtlType == ODT_MENU)) {
+        // The item's own window first: a list view's header has the id 0.
+        HWND control = drawItem && drawItem->hwndItem ? drawItem->hwndItem
+                       : idCtl != 0                  ? FindChildById(m_hWnd, idCtl)
+                                                     : nullptr;
+        if (control && ReflectMessage(control, m.message, m.wParam, m.lParam, nullptr)) return;
     }
     Default();
 }
