@@ -173,20 +173,12 @@ void DrawCell(HWND hwnd, State& s, HDC dc, int item, int column, const NMLVCUSTO
     COLORREF textBk = cd.clrTextBk == CLR_DEFAULT ? Resolve(s.bk, COLOR_WINDOW) : cd.clrTextBk;
     if (textBk != CLR_NONE) FillColor(dc, cell.left, cell.top, cell.right, cell.bottom, textBk);
 
-    RECT textRect = cell;
+    RECT textRect{cell.left + kCellPad, cell.top, cell.right - kCellPad, cell.bottom};
+    RECT icon{}, label{};
     if (column == 0) {
-        RECT icon = ItemRect(hwnd, s, item, LVIR_ICON);
-        RECT label = ItemRect(hwnd, s, item, LVIR_LABEL);
+        icon = ItemRect(hwnd, s, item, LVIR_ICON);
+        label = ItemRect(hwnd, s, item, LVIR_LABEL);
         textRect = RECT{label.left + kLabelPad, label.top, label.right - kLabelPad, label.bottom};
-        if (s.smallImages && it.image >= 0 && icon.right > icon.left) {
-            int cx = 0, cy = 0;
-            ImageList_GetIconSize(s.smallImages, &cx, &cy);
-            int saved = SaveDC(dc);
-            IntersectClipRect(dc, icon.left, icon.top, icon.right, icon.bottom);
-            ImageList_Draw(s.smallImages, it.image, dc, icon.left, icon.top + (icon.bottom - icon.top - cy) / 2,
-                           ILD_TRANSPARENT);
-            RestoreDC(dc, saved);
-        }
         if (highlight && !fullRow) {
             // Only the label is highlighted: as wide as its text.
             SIZE extent{};
@@ -195,13 +187,21 @@ void DrawCell(HWND hwnd, State& s, HDC dc, int item, int column, const NMLVCUSTO
             cell = RECT{label.left, label.top, std::min<LONG>(label.right, label.left + extent.cx + 2 * kLabelPad),
                         label.bottom};
         }
-    } else {
-        textRect = RECT{cell.left + kCellPad, cell.top, cell.right - kCellPad, cell.bottom};
     }
     if (highlight) {
         COLORREF hl = s.focused ? GetSysColor(COLOR_HIGHLIGHT) : GetSysColor(COLOR_BTNFACE);
         FillColor(dc, cell.left, cell.top, cell.right, cell.bottom, hl);
         textColour = s.focused ? GetSysColor(COLOR_HIGHLIGHTTEXT) : GetSysColor(COLOR_WINDOWTEXT);
+    }
+    // The image goes over the highlight.
+    if (column == 0 && s.smallImages && it.image >= 0 && icon.right > icon.left) {
+        int cx = 0, cy = 0;
+        ImageList_GetIconSize(s.smallImages, &cx, &cy);
+        int saved = SaveDC(dc);
+        IntersectClipRect(dc, icon.left, icon.top, icon.right, icon.bottom);
+        ImageList_Draw(s.smallImages, it.image, dc, icon.left, icon.top + (icon.bottom - icon.top - cy) / 2,
+                       ILD_TRANSPARENT);
+        RestoreDC(dc, saved);
     }
     size_t sub = static_cast<size_t>(col.subItem);
     if (sub >= it.texts.size() || it.texts[sub].empty() || textRect.right <= textRect.left) return;

@@ -45,8 +45,6 @@ int TextWidth(const TabState& s, const std::string& text) {
     HGDIOBJ old = SelectObject(dc, FontOr(s.font));
     SIZE size{};
     GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    TEXTMETRIC tm{};
-    GetTextMetrics(dc, &tm);
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
     return size.cx;
@@ -103,7 +101,7 @@ void DrawTab(HWND hwnd, TabState& s, HDC dc, int index) {
     const TabItem& item = s.items[static_cast<size_t>(index)];
     bool selected = index == s.sel;
     RECT r = ItemRect(hwnd, s, index);
-    if (selected) r = RECT{r.left - kRaise, r.top - kRaise, r.right + kRaise, r.bottom + 1};
+    if (selected) r = RECT{r.left - kRaise, r.top - kRaise, r.right + kRaise, r.bottom + 2};  // over the frame's top edge
     FillColor(dc, r.left, r.top, r.right, r.bottom, GetSysColor(COLOR_BTNFACE));
     COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT), dark = GetSysColor(COLOR_BTNSHADOW);
     FillColor(dc, r.left, r.top + 2, r.left + 1, r.bottom, light);
