@@ -412,6 +412,9 @@ LRESULT platform_detail::CALLBACK_ComboBox(HWND hwnd, UINT message, WPARAM wPara
     case WM_NCCREATE: {
         auto* state = new ComboState;
         SetWindowLongPtr(hwnd, 0, reinterpret_cast<LONG_PTR>(state));
+        // Scroll-bar styles are the list's, not the combo box's own.
+        DWORD style = StyleOf(hwnd);
+        if (style & (WS_VSCROLL | WS_HSCROLL)) SetWindowLongPtr(hwnd, GWL_STYLE, style & ~(WS_VSCROLL | WS_HSCROLL));
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
     case WM_NCDESTROY:
