@@ -239,6 +239,16 @@ TEST_F(ListViewTest, MessagesChangeStateAndNotifyInWin32Order) {
              PressKey(t.host.hwnd, VK_APPS, nullptr);
          },
          "sel= focus=-1", {"contextmenu:list:-1,-1"}},
+        {"Shift+F10 asks at (-1, -1)", 0, 0,
+         [](ListViewTest& t) {
+             SetFocus(t.list);
+             DisplayKeyEvent(t.host.hwnd, WM_KEYDOWN, VK_SHIFT, 1);
+             DisplayKeyEvent(t.host.hwnd, WM_SYSKEYDOWN, VK_F10, 1);
+             DisplayKeyEvent(t.host.hwnd, WM_SYSKEYUP, VK_F10, 1 | KF_REPEAT_BIT | KF_UP_BIT);
+             DisplayKeyEvent(t.host.hwnd, WM_KEYUP, VK_SHIFT, 1 | KF_REPEAT_BIT | KF_UP_BIT);
+             PumpDialog(nullptr);
+         },
+         "sel= focus=-1", {"contextmenu:list:-1,-1"}},
         {"a caption click", 0, 0,
          [](ListViewTest& t) {
              HWND header = t.Header();
