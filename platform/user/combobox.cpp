@@ -57,16 +57,6 @@ bool Valid(const ComboState& s, int index) {
     return index >= 0 && index < Count(s);
 }
 
-int FontHeight(HFONT font) {
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, FontOr(font));
-    TEXTMETRIC tm{};
-    GetTextMetrics(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
-    return tm.tmHeight;
-}
-
 // The face, and so the window, is the item height plus the border.
 int WindowHeight(const ComboState& s) {
     return s.faceHeight + 6;
@@ -344,7 +334,7 @@ void DrawList(HWND popup, HWND combo, ComboState& s, HDC dc) {
 }
 
 void UpdateMetrics(HWND hwnd, ComboState& s) {
-    s.itemHeight = FontHeight(s.font) + 2;
+    s.itemHeight = FontHeightOf(s.font) + 2;
     s.faceHeight = s.itemHeight + 2;
     RECT r{};
     GetWindowRect(hwnd, &r);
@@ -428,7 +418,7 @@ LRESULT platform_detail::CALLBACK_ComboBox(HWND hwnd, UINT message, WPARAM wPara
     switch (message) {
     case WM_CREATE: {
         auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
-        s->itemHeight = FontHeight(nullptr) + 2;
+        s->itemHeight = FontHeightOf(nullptr) + 2;
         s->faceHeight = s->itemHeight + 2;
         s->dropHeight = std::max(cs->cy - WindowHeight(*s), 0);
         if (s->dropHeight < s->itemHeight + 2) s->dropHeight = s->itemHeight * 8 + 2;

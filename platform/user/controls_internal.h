@@ -117,6 +117,27 @@ inline LRESULT PaintWith(HWND hwnd, UINT message, WPARAM wParam, Draw draw) {
     return 0;
 }
 
+// The font's cell height (the default GUI font for null), measured on a memory DC.
+inline int FontHeightOf(HFONT font) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, FontOr(font));
+    TEXTMETRIC tm{};
+    GetTextMetrics(dc, &tm);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return tm.tmHeight;
+}
+
+inline int TextWidthOf(HFONT font, const std::string& text) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, FontOr(font));
+    SIZE size{};
+    GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return size.cx;
+}
+
 inline UINT TextAlignFlags(DWORD style, bool button) {
     if (button) {
         DWORD h = style & BS_CENTER;

@@ -49,16 +49,6 @@ RECT ItemRect(HWND hwnd, const HeaderState& s, int index) {
     return RECT{left, 0, left + s.items[static_cast<size_t>(index)].cxy, client.bottom};
 }
 
-int FontHeight(HFONT font) {
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, FontOr(font));
-    TEXTMETRIC tm{};
-    GetTextMetrics(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
-    return tm.tmHeight;
-}
-
 // Which item a point is on, and whether on its divider (preferring the divider of the item to the left).
 UINT HitTest(HWND hwnd, const HeaderState& s, POINT p, int* item) {
     *item = -1;
@@ -282,7 +272,7 @@ LRESULT platform_detail::CALLBACK_Header(HWND hwnd, UINT message, WPARAM wParam,
     case HDM_LAYOUT: {
         auto* layout = reinterpret_cast<HDLAYOUT*>(lParam);
         if (!layout || !layout->prc || !layout->pwpos) return FALSE;
-        int height = (StyleOf(hwnd) & HDS_HIDDEN) ? 0 : FontHeight(s->font) + 6;
+        int height = (StyleOf(hwnd) & HDS_HIDDEN) ? 0 : FontHeightOf(s->font) + 6;
         RECT* r = layout->prc;
         *layout->pwpos = WINDOWPOS{hwnd, nullptr, r->left, r->top, r->right - r->left, height, SWP_NOZORDER};
         r->top += height;

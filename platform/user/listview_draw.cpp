@@ -10,16 +10,6 @@ namespace platform_detail::lv {
 
 namespace {
 
-int FontHeight(HFONT font) {
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, FontOr(font));
-    TEXTMETRIC tm{};
-    GetTextMetrics(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
-    return tm.tmHeight;
-}
-
 SIZE SmallImageSize(const State& s) {
     SIZE size{0, 0};
     int cx = 0, cy = 0;
@@ -47,7 +37,7 @@ int HeaderHeight(HWND hwnd, const State& s) {
 }
 
 void UpdateRowHeight(State& s) {
-    s.rowHeight = std::max<int>(FontHeight(s.font) + 4, SmallImageSize(s).cy);
+    s.rowHeight = std::max<int>(FontHeightOf(s.font) + 4, SmallImageSize(s).cy);
 }
 
 int RowHeight(const State& s) {

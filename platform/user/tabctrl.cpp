@@ -41,26 +41,14 @@ bool Valid(const TabState& s, int index) {
 }
 
 int TextWidth(const TabState& s, const std::string& text) {
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, FontOr(s.font));
-    SIZE size{};
-    GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
-    return size.cx;
+    return TextWidthOf(s.font, text);
 }
 
 int RowHeight(const TabState& s) {
     if (s.fixedHeight > 0) return s.fixedHeight;
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, FontOr(s.font));
-    TEXTMETRIC tm{};
-    GetTextMetrics(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
     int image = 0, cx = 0;
     if (s.images) ImageList_GetIconSize(s.images, &cx, &image);
-    return std::max<int>(tm.tmHeight, image) + 6;
+    return std::max<int>(FontHeightOf(s.font), image) + 6;
 }
 
 int ItemWidth(HWND hwnd, const TabState& s, const TabItem& item) {
