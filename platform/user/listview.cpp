@@ -42,11 +42,14 @@ void LayoutHeader(HWND hwnd, State& s) {
     WINDOWPOS wp{};
     HDLAYOUT layout{&client, &wp};
     if (StyleOf(hwnd) & LVS_NOCOLUMNHEADER) {
+        ClampScrollX(hwnd, s);
         ShowWindow(s.header, SW_HIDE);
         return;
     }
+    ClampScrollX(hwnd, s);
     SendMessage(s.header, HDM_LAYOUT, 0, reinterpret_cast<LPARAM>(&layout));
-    SetWindowPos(s.header, nullptr, wp.x, wp.y, std::max(wp.cx, TotalWidth(s)), wp.cy,
+    // The header scrolls with the columns.
+    SetWindowPos(s.header, nullptr, wp.x - s.scrollX, wp.y, std::max(wp.cx + s.scrollX, TotalWidth(s)), wp.cy,
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
@@ -245,6 +248,9 @@ void MoveFocus(HWND hwnd, State& s, int to) {
     EnsureVisible(hwnd, s, to);
 }
 
+void ScrollX(HWND hwnd, State& s, int dx);
+constexpr int kKeyLineX = 10;
+
 bool OnKey(HWND hwnd, State& s, WPARAM key) {
     int focus = Focused(s);
     int page = std::max(RowsPerPage(hwnd, s), 1);
@@ -266,6 +272,10 @@ bool OnKey(HWND hwnd, State& s, WPARAM key) {
         return true;
     case VK_NEXT:
         MoveFocus(hwnd, s, focus < 0 ? 0 : focus + page);
+        return true;
+    case VK_LEFT:
+    case VK_RIGHT:
+        ScrollX(hwnd, s, key == VK_LEFT ? -kKeyLineX : kKeyLineX);
         return true;
     case VK_SPACE:
         if (focus >= 0) {
@@ -291,6 +301,16 @@ void Scroll(HWND hwnd, State& s, int rows) {
     ClampTop(hwnd, s);
     if (s.top != old) Redraw(hwnd);
 }
+
+void ScrollX(HWND hwnd, State& s, int dx) {
+    int old = s.scrollX;
+    s.scrollX += dx;
+    LayoutHeader(hwnd, s);
+    if (s.scrollX != old) Redraw(hwnd);
+}
+
+// Pixels a line of horizontal scrolling moves.
+constexpr int kLineX = kKeyLineX;
 
 void CopyText(LPSTR out, int size, const std::string& text) {
     if (out && size > 0) GbkCopyTruncated(out, static_cast<size_t>(size), text.c_str());
@@ -506,6 +526,7 @@ LRESULT OnHeaderNotify(HWND hwnd, State& s, NMHDR* hdr) {
     if ((hdr->code == HDN_ITEMCHANGED || hdr->code == HDN_ITEMCHANGEDW) && nm->pitem && (nm->pitem->mask & HDI_WIDTH) &&
         nm->iItem >= 0 && nm->iItem < static_cast<int>(s.columns.size())) {
         s.columns[static_cast<size_t>(nm->iItem)].cx = nm->pitem->cxy;
+        LayoutHeader(hwnd, s);
         Redraw(hwnd);
     }
     HWND parent = GetParent(hwnd);
@@ -668,6 +689,22 @@ LRESULT platform_detail::CALLBACK_ListView(HWND hwnd, UINT message, WPARAM wPara
         case kBottom: Scroll(hwnd, *s, Count(*s)); break;
         case kThumbPosition:
         case kThumbTrack: Scroll(hwnd, *s, static_cast<short>(HIWORD(static_cast<DWORD>(wParam))) - s->top); break;
+        default: break;
+        }
+        return 0;
+    }
+    case WM_HSCROLL: {
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        switch (LOWORD(static_cast<DWORD>(wParam))) {
+        case kLineUp: ScrollX(hwnd, *s, -kLineX); break;
+        case kLineDown: ScrollX(hwnd, *s, kLineX); break;
+        case kPageUp: ScrollX(hwnd, *s, -client.right); break;
+        case kPageDown: ScrollX(hwnd, *s, client.right); break;
+        case kTop: ScrollX(hwnd, *s, -TotalWidth(*s)); break;
+        case kBottom: ScrollX(hwnd, *s, TotalWidth(*s)); break;
+        case kThumbPosition:
+        case kThumbTrack: ScrollX(hwnd, *s, static_cast<short>(HIWORD(static_cast<DWORD>(wParam))) - s->scrollX); break;
         default: break;
         }
         return 0;
@@ -854,6 +891,7 @@ LRESULT platform_detail::CALLBACK_ListView(HWND hwnd, UINT message, WPARAM wPara
         return Valid(*s, static_cast<int>(static_cast<LONG_PTR>(wParam))) ? TRUE : FALSE;
     case LVM_SCROLL: {
         int dy = static_cast<int>(lParam), rowH = RowHeight(*s);
+        if (wParam) ScrollX(hwnd, *s, static_cast<int>(static_cast<LONG_PTR>(wParam)));
         Scroll(hwnd, *s, dy >= 0 ? (dy + rowH - 1) / rowH : -((-dy + rowH - 1) / rowH));
         return TRUE;
     }

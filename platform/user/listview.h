@@ -1,7 +1,9 @@
 // The list view ("SysListView32") in report mode: columns over a header control (child id 0), rows of
 // items with sub-items, images from a small image list, selection and focus, sorting with a compare
-// callback, custom draw and its own vertical scroll position. Other views (icon, list) are drawn as
-// report views.
+// callback, custom draw and its own scroll positions: by rows (the wheel, WM_VSCROLL requests, keys
+// moving the focus, LVM_ENSUREVISIBLE) and sideways by pixels with the header (Left and Right,
+// WM_HSCROLL requests, LVM_SCROLL); it shows no scroll bars of its own. Other views (icon, list) are
+// drawn as report views. The image lists stay their owners': the list never destroys them.
 //
 // Notifications go to the parent as WM_NOTIFY: LVN_ITEMCHANGING (TRUE vetoes) and LVN_ITEMCHANGED
 // around every change of an item's state, text, image or data; LVN_INSERTITEM, LVN_DELETEITEM and

@@ -67,7 +67,13 @@ int ColumnOfSubItem(const State& s, int subItem) {
     return -1;
 }
 
-RECT ItemRect(HWND hwnd, const State& s, int item, int code) {
+namespace {
+RECT Shifted(RECT r, const State& s) {
+    r.left -= s.scrollX;
+    r.right -= s.scrollX;
+    return r;
+}
+RECT LogicalItemRect(HWND hwnd, const State& s, int item, int code) {
     int rowH = RowHeight(s);
     int top = HeaderHeight(hwnd, s) + (item - s.top) * rowH;
     int width = s.columns.empty() ? 0 : s.columns[0].cx;
@@ -89,12 +95,18 @@ RECT ItemRect(HWND hwnd, const State& s, int item, int code) {
     }
 }
 
+}  // namespace
+
+RECT ItemRect(HWND hwnd, const State& s, int item, int code) {
+    return Shifted(LogicalItemRect(hwnd, s, item, code), s);
+}
+
 RECT SubItemRect(HWND hwnd, const State& s, int item, int subItem, int code) {
     if (subItem == 0) return ItemRect(hwnd, s, item, code);
     RECT row = ItemRect(hwnd, s, item, LVIR_BOUNDS);
     int column = ColumnOfSubItem(s, subItem);
     if (column < 0) return RECT{0, row.top, 0, row.bottom};
-    int left = ColumnLeft(s, column);
+    int left = ColumnLeft(s, column) - s.scrollX;
     int right = left + s.columns[static_cast<size_t>(column)].cx;
     if (code == LVIR_ICON) return RECT{left, row.top, left, row.bottom};
     return RECT{left, row.top, right, row.bottom};
@@ -118,9 +130,10 @@ void HitTest(HWND hwnd, const State& s, LVHITTESTINFO* info, bool subItems) {
     }
     info->flags = LVHT_NOWHERE;
     int row = s.top + (p.y - y0) / RowHeight(s);
-    if (row < 0 || row >= static_cast<int>(s.items.size()) || p.x >= TotalWidth(s)) return;
+    int lx = p.x + s.scrollX;
+    if (row < 0 || row >= static_cast<int>(s.items.size()) || lx >= TotalWidth(s)) return;
     int column = 0;
-    while (column + 1 < static_cast<int>(s.columns.size()) && p.x >= ColumnLeft(s, column + 1)) ++column;
+    while (column + 1 < static_cast<int>(s.columns.size()) && lx >= ColumnLeft(s, column + 1)) ++column;
     RECT icon = ItemRect(hwnd, s, row, LVIR_ICON);
     RECT label = ItemRect(hwnd, s, row, LVIR_LABEL);
     UINT flags = 0;
@@ -134,6 +147,12 @@ void HitTest(HWND hwnd, const State& s, LVHITTESTINFO* info, bool subItems) {
     info->flags = flags;
     info->iItem = row;
     if (subItems && !s.columns.empty()) info->iSubItem = s.columns[static_cast<size_t>(column)].subItem;
+}
+
+void ClampScrollX(HWND hwnd, State& s) {
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    s.scrollX = std::clamp(s.scrollX, 0, std::max(0, TotalWidth(s) - static_cast<int>(client.right)));
 }
 
 bool SelectionShown(HWND hwnd, const State& s) {
@@ -155,7 +174,7 @@ void DrawCell(HWND hwnd, State& s, HDC dc, int item, int column, const NMLVCUSTO
     const Item& it = s.items[static_cast<size_t>(item)];
     const Column& col = s.columns[static_cast<size_t>(column)];
     RECT cell = SubItemRect(hwnd, s, item, col.subItem, LVIR_BOUNDS);
-    if (column == 0) cell = RECT{0, cell.top, col.cx, cell.bottom};
+    if (column == 0) cell = RECT{-s.scrollX, cell.top, col.cx - s.scrollX, cell.bottom};
     bool selected = (cd.nmcd.uItemState & CDIS_SELECTED) != 0;
     bool fullRow = (s.exStyle & LVS_EX_FULLROWSELECT) != 0;
     bool highlight = selected && (fullRow || column == 0);
@@ -210,7 +229,7 @@ void DrawGridLines(HWND hwnd, State& s, HDC dc, const RECT& client) {
     COLORREF grid = GetSysColor(COLOR_BTNFACE);
     for (int y = y0 + rowH - 1; y < client.bottom; y += rowH) FillColor(dc, 0, y, client.right, y + 1, grid);
     for (size_t c = 0; c < s.columns.size(); ++c) {
-        int x = ColumnLeft(s, static_cast<int>(c) + 1) - 1;
+        int x = ColumnLeft(s, static_cast<int>(c) + 1) - 1 - s.scrollX;
         FillColor(dc, x, y0, x + 1, client.bottom, grid);
     }
 }

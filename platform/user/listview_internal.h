@@ -34,6 +34,7 @@ struct State {
     DWORD exStyle = 0;
     int rowHeight = 1;   // from the font and the small images
     int top = 0;         // the first visible row
+    int scrollX = 0;     // pixels of the columns scrolled off at the left
     int mark = -1;       // the selection mark (anchor of shift selection)
     bool focused = false;  // the control has the keyboard focus
     bool leftDown = false, rightDown = false;
@@ -46,6 +47,7 @@ int HeaderHeight(HWND hwnd, const State& s);
 int RowHeight(const State& s);
 void UpdateRowHeight(State& s);
 int RowsPerPage(HWND hwnd, const State& s);
+// Column edges before horizontal scrolling; the rectangles below are in client coordinates.
 int ColumnLeft(const State& s, int column);
 int TotalWidth(const State& s);
 // The column showing a sub-item, -1 when none does.
@@ -56,6 +58,8 @@ RECT SubItemRect(HWND hwnd, const State& s, int item, int subItem, int code);
 // LVM_HITTEST (subItems false) and LVM_SUBITEMHITTEST.
 void HitTest(HWND hwnd, const State& s, LVHITTESTINFO* info, bool subItems);
 bool SelectionShown(HWND hwnd, const State& s);
+// Keeps the horizontal scroll position within the columns.
+void ClampScrollX(HWND hwnd, State& s);
 void Draw(HWND hwnd, State& s, HDC dc);
 
 }  // namespace platform_detail::lv

@@ -539,6 +539,43 @@ TEST_F(ListViewTest, RowsScrollByWheelKeysAndEnsureVisible) {
     EXPECT_EQ(SendMessage(list, LVM_GETTOPINDEX, 0, 0), 30 - perPage);
 }
 
+TEST_F(ListViewTest, ColumnsWiderThanTheListScrollSidewaysWithTheirHeader) {
+    Make(0, LVS_EX_FULLROWSELECT);
+    AddColumn(2, "宽列", 150);  // 330 pixels of columns in 240
+    RECT label = Rect(0, LVIR_LABEL);
+    auto headerLeft = [&] {
+        RECT r{};
+        GetWindowRect(Header(), &r);
+        POINT p{r.left, r.top};
+        ScreenToClient(list, &p);
+        return static_cast<int>(p.x);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        int scrolled;
+    };
+    const Case cases[] = {
+        {"right arrow", [&] { SendMessage(list, WM_KEYDOWN, VK_RIGHT, 0); }, 10},
+        {"LVM_SCROLL stops at the last column", [&] { SendMessage(list, LVM_SCROLL, 500, 0); }, 90},
+        {"a line left", [&] { SendMessage(list, WM_HSCROLL, 0, 0); }, 80},
+        {"to the left end", [&] { SendMessage(list, WM_HSCROLL, 6, 0); }, 0},
+        {"thumb", [&] { SendMessage(list, WM_HSCROLL, MAKEWPARAM(5, 40), 0); }, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.act();
+        EXPECT_EQ(Rect(0, LVIR_LABEL).left, label.left - c.scrolled);
+        EXPECT_EQ(headerLeft(), -c.scrolled);
+        // The point over the second column's middle finds it whatever the scrolling.
+        LVHITTESTINFO info{};
+        info.pt = POINT{140 - c.scrolled, (label.top + label.bottom) / 2};
+        SendMessage(list, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&info));
+        EXPECT_EQ(info.iItem, 0);
+        EXPECT_EQ(info.iSubItem, 1);
+    }
+}
+
 // Drags the divider at the right of header item 0 from x0 to x1.
 void DragDivider(HWND header, int x0, int x1) {
     MouseAt(header, WM_MOUSEMOVE, POINT{x0, 5}, 0);
