@@ -85,16 +85,16 @@ void LayoutEdit(HWND hwnd, ComboState& s) {
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void ShowSelectionInEdit(ComboState& s) {
-    if (!s.edit) return;
-    SetWindowText(s.edit, Valid(s, s.sel) ? s.items[static_cast<size_t>(s.sel)].text.c_str() : "");
-    SendMessage(s.edit, EM_SETSEL, 0, -1);
-}
-
-void SetSel(HWND hwnd, ComboState& s, int index) {
+// The edit's change notifications reach the parent, which may destroy the combo box: false then.
+bool SetSel(HWND hwnd, ComboState& s, int index) {
     s.sel = Valid(s, index) ? index : -1;
-    ShowSelectionInEdit(s);
+    if (HWND edit = s.edit) {
+        SetWindowText(edit, Valid(s, s.sel) ? s.items[static_cast<size_t>(s.sel)].text.c_str() : "");
+        if (StateOfCombo(hwnd) != &s) return false;
+        SendMessage(edit, EM_SETSEL, 0, -1);
+    }
     InvalidateRect(hwnd, nullptr, FALSE);
+    return true;
 }
 
 int Find(const ComboState& s, int start, LPCSTR text, bool exact) {
@@ -191,7 +191,7 @@ void Close(HWND hwnd, ComboState& s, CloseKind kind) {
     if (kind == CloseKind::Commit) {
         bool changed = Valid(s, s.hot) && s.hot != s.sel;
         if (changed) {
-            SetSel(hwnd, s, s.hot);
+            if (!SetSel(hwnd, s, s.hot)) return;
             Command(hwnd, CBN_SELCHANGE);
             if (!StateOfCombo(hwnd)) return;
         }
@@ -212,8 +212,7 @@ void MoveSelection(HWND hwnd, ComboState& s, int to) {
         RedrawList(s);
     }
     if (to == s.sel) return;
-    SetSel(hwnd, s, to);
-    Command(hwnd, CBN_SELCHANGE);
+    if (SetSel(hwnd, s, to)) Command(hwnd, CBN_SELCHANGE);
 }
 
 // Keys for the combo box, from itself or its edit. True when used.
@@ -648,7 +647,7 @@ LRESULT platform_detail::CALLBACK_ComboBox(HWND hwnd, UINT message, WPARAM wPara
         return s->sel;
     case CB_SETCURSEL: {
         int index = static_cast<int>(static_cast<LONG_PTR>(wParam));
-        SetSel(hwnd, *s, index);
+        if (!SetSel(hwnd, *s, index)) return CB_ERR;
         if (s->dropped) {
             s->hot = s->sel;
             EnsureHotVisible(*s);

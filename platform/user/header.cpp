@@ -163,6 +163,7 @@ void DrawHeader(HWND hwnd, HeaderState& s, HDC dc) {
             if (HWND parent = GetParent(hwnd))
                 SendMessage(parent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
             RestoreDC(dc, saved);
+            if (StateOfHeader(hwnd) != &s) return;  // the parent destroyed the header
             continue;
         }
         RECT edge = r;

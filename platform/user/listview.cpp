@@ -76,8 +76,14 @@ struct Change {
     int indent = 0;
 };
 
+// False once the window is gone: a parent may destroy the list from any notification, and its state
+// goes with it.
+bool Alive(HWND hwnd, const State& s) {
+    return StateOfList(hwnd) == &s;
+}
+
 bool ChangeItem(HWND hwnd, State& s, int index, const Change& c) {
-    if (!Valid(s, index)) return false;
+    if (!Alive(hwnd, s) || !Valid(s, index)) return false;
     Item& it = s.items[static_cast<size_t>(index)];
     UINT newState = (it.state & ~c.stateMask) | (c.state & c.stateMask);
     UINT changed = 0;
@@ -90,7 +96,7 @@ bool ChangeItem(HWND hwnd, State& s, int index, const Change& c) {
     UINT oldState = it.state;
     LPARAM param = it.param;
     if (NotifyList(hwnd, LVN_ITEMCHANGING, index, 0, newState, oldState, changed, param)) return false;
-    if (!Valid(s, index)) return false;
+    if (!Alive(hwnd, s) || !Valid(s, index)) return false;
     Item& live = s.items[static_cast<size_t>(index)];
     if (changed & LVIF_TEXT) {
         if (live.texts.empty()) live.texts.resize(1);
@@ -118,7 +124,7 @@ bool SetStateOne(HWND hwnd, State& s, int index, UINT state, UINT mask) {
 
 // Another item's focus goes when an item takes it, and with LVS_SINGLESEL another's selection.
 void ClearOthers(HWND hwnd, State& s, int index, UINT taken) {
-    for (int j = 0; j < Count(s); ++j) {
+    for (int j = 0; Alive(hwnd, s) && j < Count(s); ++j) {
         if (j == index) continue;
         UINT drop = s.items[static_cast<size_t>(j)].state & taken;
         if (drop) SetStateOne(hwnd, s, j, 0, drop);
@@ -128,7 +134,8 @@ void ClearOthers(HWND hwnd, State& s, int index, UINT taken) {
 bool SetState(HWND hwnd, State& s, int index, UINT state, UINT mask) {
     if (index == -1) {
         bool all = true;
-        for (int j = 0; j < Count(s); ++j) all = SetStateOne(hwnd, s, j, state, mask & ~LVIS_FOCUSED) && all;
+        for (int j = 0; Alive(hwnd, s) && j < Count(s); ++j)
+            all = SetStateOne(hwnd, s, j, state, mask & ~LVIS_FOCUSED) && all;
         return all;
     }
     if (!Valid(s, index)) return false;
@@ -136,7 +143,7 @@ bool SetState(HWND hwnd, State& s, int index, UINT state, UINT mask) {
     UINT taken = (state & mask) & ~old;
     UINT exclusive = LVIS_FOCUSED | ((StyleOf(hwnd) & LVS_SINGLESEL) ? LVIS_SELECTED : 0);
     if (taken & exclusive) ClearOthers(hwnd, s, index, taken & exclusive);
-    return SetStateOne(hwnd, s, index, state, mask);
+    return Alive(hwnd, s) && SetStateOne(hwnd, s, index, state, mask);
 }
 
 void EnsureVisible(HWND hwnd, State& s, int index) {
@@ -151,15 +158,16 @@ void EnsureVisible(HWND hwnd, State& s, int index) {
 
 // Selects `index` alone and gives it the focus.
 void SelectOnly(HWND hwnd, State& s, int index) {
-    for (int j = 0; j < Count(s); ++j)
+    for (int j = 0; Alive(hwnd, s) && j < Count(s); ++j)
         if (j != index && (s.items[static_cast<size_t>(j)].state & LVIS_SELECTED)) SetStateOne(hwnd, s, j, 0, LVIS_SELECTED);
+    if (!Alive(hwnd, s)) return;
     SetState(hwnd, s, index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    s.mark = index;
+    if (Alive(hwnd, s)) s.mark = index;
 }
 
 void SelectRange(HWND hwnd, State& s, int from, int to) {
     if (from > to) std::swap(from, to);
-    for (int j = 0; j < Count(s); ++j) {
+    for (int j = 0; Alive(hwnd, s) && j < Count(s); ++j) {
         bool in = j >= from && j <= to;
         if (in != ((s.items[static_cast<size_t>(j)].state & LVIS_SELECTED) != 0))
             SetStateOne(hwnd, s, j, in ? LVIS_SELECTED : 0, LVIS_SELECTED);
@@ -205,7 +213,7 @@ void PressSelect(HWND hwnd, State& s, const LVHITTESTINFO& hit, bool right) {
     if (!single && (keys & LVKF_CONTROL)) {
         SetState(hwnd, s, hit.iItem, (it.state & LVIS_SELECTED) ? LVIS_FOCUSED : LVIS_SELECTED | LVIS_FOCUSED,
                  LVIS_SELECTED | LVIS_FOCUSED);
-        s.mark = hit.iItem;
+        if (Alive(hwnd, s)) s.mark = hit.iItem;
     } else if (!single && (keys & LVKF_SHIFT) && Valid(s, s.mark)) {
         SelectRange(hwnd, s, s.mark, hit.iItem);
         SetState(hwnd, s, hit.iItem, LVIS_FOCUSED, LVIS_FOCUSED);
@@ -245,7 +253,7 @@ void MoveFocus(HWND hwnd, State& s, int to) {
     } else {
         SelectOnly(hwnd, s, to);
     }
-    EnsureVisible(hwnd, s, to);
+    if (Alive(hwnd, s)) EnsureVisible(hwnd, s, to);
 }
 
 void ScrollX(HWND hwnd, State& s, int dx);
@@ -384,7 +392,7 @@ bool GetItem(const State& s, LVITEM* out) {
 bool DeleteItem(HWND hwnd, State& s, int index) {
     if (!Valid(s, index)) return false;
     NotifyList(hwnd, LVN_DELETEITEM, index, 0, 0, 0, 0, s.items[static_cast<size_t>(index)].param);
-    if (!Valid(s, index)) return false;
+    if (!Alive(hwnd, s) || !Valid(s, index)) return false;
     s.items.erase(s.items.begin() + index);
     if (s.mark == index) s.mark = -1;
     else if (s.mark > index) --s.mark;
@@ -397,8 +405,9 @@ bool DeleteAll(HWND hwnd, State& s) {
     if (s.items.empty()) return true;
     bool quiet = NotifyList(hwnd, LVN_DELETEALLITEMS, -1, 0, 0, 0, 0, 0) != 0;
     if (!quiet)
-        for (int i = 0; i < Count(s); ++i)
+        for (int i = 0; Alive(hwnd, s) && i < Count(s); ++i)
             NotifyList(hwnd, LVN_DELETEITEM, i, 0, 0, 0, 0, s.items[static_cast<size_t>(i)].param);
+    if (!Alive(hwnd, s)) return false;
     s.items.clear();
     s.top = 0;
     s.mark = -1;

@@ -249,9 +249,10 @@ void Draw(HWND hwnd, State& s, HDC dc) {
     cd.nmcd.dwDrawStage = CDDS_PREPAINT;
     cd.nmcd.hdc = dc;
     cd.nmcd.rc = client;
+    // A parent may destroy the list from a notification; drawing stops with it.
+    auto gone = [&] { return StateOfList(hwnd) != &s; };
     LRESULT paint = SendDraw(hwnd, cd);
-    State* live = StateOfList(hwnd);
-    if (!live) {
+    if (gone()) {
         RestoreDC(dc, saved);
         return;
     }
@@ -275,6 +276,10 @@ void Draw(HWND hwnd, State& s, HDC dc) {
             LRESULT itemResult = CDRF_DODEFAULT;
             if (paint & CDRF_NOTIFYITEMDRAW) {
                 itemResult = SendDraw(hwnd, cd);
+                if (gone()) {
+                    RestoreDC(dc, saved);
+                    return;
+                }
                 if (i >= static_cast<int>(s.items.size())) break;  // the parent took items away
             }
             if (!(itemResult & CDRF_SKIPDEFAULT)) {
@@ -290,6 +295,10 @@ void Draw(HWND hwnd, State& s, HDC dc) {
                         sub.iSubItem = s.columns[c].subItem;
                         sub.nmcd.rc = SubItemRect(hwnd, s, i, sub.iSubItem, LVIR_BOUNDS);
                         subResult = SendDraw(hwnd, sub);
+                        if (gone()) {
+                            RestoreDC(dc, saved);
+                            return;
+                        }
                         if (i >= static_cast<int>(s.items.size()) || c >= s.columns.size()) break;
                     }
                     if (!(subResult & CDRF_SKIPDEFAULT)) DrawCell(hwnd, s, dc, i, static_cast<int>(c), sub);
@@ -304,6 +313,10 @@ void Draw(HWND hwnd, State& s, HDC dc) {
             if (itemResult & CDRF_NOTIFYPOSTPAINT) {
                 cd.nmcd.dwDrawStage = CDDS_ITEMPOSTPAINT;
                 SendDraw(hwnd, cd);
+                if (gone()) {
+                    RestoreDC(dc, saved);
+                    return;
+                }
                 if (i >= static_cast<int>(s.items.size())) break;
             }
             SelectObject(dc, font);

@@ -192,6 +192,40 @@ TEST_F(ComboTest, MessagesClicksAndKeysChangeTheSelectionWithTheirNotifications)
     }
 }
 
+TEST_F(ComboTest, AParentMayDestroyTheComboBoxFromItsNotifications) {
+    struct Case {
+        const char* name;
+        WORD code;
+        std::function<void(ComboTest&)> act;
+    };
+    const Case cases[] = {
+        {"opening", CBN_DROPDOWN, [](ComboTest& t) { t.ClickFace(); }},
+        {"the edit taking the chosen string", CBN_EDITCHANGE,
+         [](ComboTest& t) {
+             t.ClickFace();
+             t.ClickItem(1);
+         }},
+        {"an arrow's selection change", CBN_SELCHANGE,
+         [](ComboTest& t) {
+             SetFocus(t.combo);
+             t.Key(VK_DOWN);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(CBS_DROPDOWN);
+        host.onCommand = [this, code = c.code](WPARAM wParam, LPARAM) {
+            if (LOWORD(wParam) == kComboId && HIWORD(wParam) == code && IsWindow(combo)) DestroyWindow(combo);
+        };
+        c.act(*this);
+        PumpDialog(nullptr);
+        EXPECT_FALSE(IsWindow(combo));
+        EXPECT_EQ(FindDropList(), nullptr) << "the list went with it";
+        combo = nullptr;
+        SetUp();
+    }
+}
+
 TEST_F(ComboTest, StringsDataAndLookups) {
     Make(CBS_DROPDOWNLIST | CBS_SORT, {"c", "A", "b"});
     char text[16] = {};

@@ -576,6 +576,45 @@ TEST_F(ListViewTest, ColumnsWiderThanTheListScrollSidewaysWithTheirHeader) {
     }
 }
 
+TEST_F(ListViewTest, AParentMayDestroyTheListFromAnyNotification) {
+    struct Case {
+        const char* name;
+        UINT code;
+        std::function<void(ListViewTest&)> act;
+    };
+    const Case cases[] = {
+        {"a selection change of a click", LVN_ITEMCHANGED,
+         [](ListViewTest& t) {
+             t.SetState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+             ClickAt(t.list, t.RowPoint(2, 0));
+         }},
+        {"a change being asked", LVN_ITEMCHANGING,
+         [](ListViewTest& t) { SendMessage(t.list, WM_KEYDOWN, VK_DOWN, 0); }},
+        {"deleting every item", LVN_DELETEITEM, [](ListViewTest& t) { SendMessage(t.list, LVM_DELETEALLITEMS, 0, 0); }},
+        {"custom draw", NM_CUSTOMDRAW,
+         [](ListViewTest& t) {
+             InvalidateRect(t.list, nullptr, TRUE);
+             Paint(t.host.hwnd);
+         }},
+        {"a click", NM_CLICK, [](ListViewTest& t) { ClickAt(t.list, t.RowPoint(1, 0)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(LVS_SINGLESEL);
+        answer = [this, code = c.code](NMHDR* h) -> LRESULT {
+            if (h->code == NM_CUSTOMDRAW && reinterpret_cast<NMCUSTOMDRAW*>(h)->dwDrawStage == CDDS_PREPAINT)
+                return CDRF_NOTIFYITEMDRAW;
+            if (h->code == code && IsWindow(list)) DestroyWindow(list);
+            return h->code == NM_CUSTOMDRAW ? CDRF_NOTIFYSUBITEMDRAW : 0;
+        };
+        c.act(*this);
+        PumpDialog(nullptr);
+        answer = nullptr;
+        EXPECT_FALSE(IsWindow(list)) << "the list went and nothing touched its state afterwards";
+        list = nullptr;
+    }
+}
+
 // Drags the divider at the right of header item 0 from x0 to x1.
 void DragDivider(HWND header, int x0, int x1) {
     MouseAt(header, WM_MOUSEMOVE, POINT{x0, 5}, 0);
