@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -160,6 +161,18 @@ TEST_F(ProgressTest, RangePositionAndStep) {
         EXPECT_EQ(SendMessage(bar, c.message, c.wParam, c.lParam), c.result);
         EXPECT_EQ(Pos(), c.pos);
     }
+}
+
+TEST_F(ProgressTest, AWorkerThreadDrivesTheBarThroughMessages) {
+    std::atomic<bool> ranged{false};
+    TestThread worker([&] {
+        // Sent: the range is set before the worker goes on; posted: the positions queue up.
+        ranged = SendMessage(bar, PBM_SETRANGE32, 0, 100) == MAKELONG(0, 100);
+        for (int pos = 0; pos <= 100; pos += 10) PostMessage(bar, PBM_SETPOS, static_cast<WPARAM>(pos), 0);
+    });
+    EXPECT_TRUE(DispatchUntil([&] { return Pos() == 100; }));
+    worker.Join();
+    EXPECT_TRUE(ranged);
 }
 
 TEST_F(ProgressTest, TheBarFillsItsShareInItsColours) {
