@@ -518,7 +518,13 @@ bool SetColumnWidth(HWND hwnd, State& s, int column, int cx) {
         int widest = cx == LVSCW_AUTOSIZE_USEHEADER ? TextWidth(hwnd, s, c.text) + 12 : 0;
         int pad = column == 0 ? 2 * 2 + 2 : 2 * 6;
         for (const Item& it : s.items) widest = std::max(widest, TextWidth(hwnd, s, TextOf(it, c.subItem)) + pad);
-        if (column == 0) widest += ItemRect(hwnd, s, 0, LVIR_LABEL).left * (s.items.empty() ? 0 : 1);
+        if (column == 0 && !s.items.empty()) widest += ItemRect(hwnd, s, 0, LVIR_LABEL).left + s.scrollX;
+        // The last column, sized by its header, takes the rest of the list's width as well.
+        if (cx == LVSCW_AUTOSIZE_USEHEADER && column + 1 == static_cast<int>(s.columns.size())) {
+            RECT client{};
+            GetClientRect(hwnd, &client);
+            widest = std::max(widest, static_cast<int>(client.right) - ColumnLeft(s, column));
+        }
         cx = widest;
     }
     s.columns[static_cast<size_t>(column)].cx = std::max(0, cx);

@@ -313,6 +313,17 @@ int CALLBACK_ByData(LPARAM a, LPARAM b, LPARAM descending) {
     return descending ? -order : order;
 }
 
+TEST_F(ListViewTest, AutomaticColumnWidths) {
+    Make(0);
+    SendMessage(list, LVM_SETCOLUMNWIDTH, 1, MAKELPARAM(LVSCW_AUTOSIZE, 0));
+    int fit = static_cast<int>(SendMessage(list, LVM_GETCOLUMNWIDTH, 1, 0));
+    int widest = static_cast<int>(SendMessage(list, LVM_GETSTRINGWIDTH, 0, reinterpret_cast<LPARAM>("20")));
+    EXPECT_EQ(fit, widest + 12) << "the widest sub-item and its padding";
+    // The last column sized by its header reaches the list's right edge.
+    SendMessage(list, LVM_SETCOLUMNWIDTH, 1, MAKELPARAM(LVSCW_AUTOSIZE_USEHEADER, 0));
+    EXPECT_EQ(SendMessage(list, LVM_GETCOLUMNWIDTH, 1, 0), 240 - 100);
+}
+
 TEST_F(ListViewTest, SortItemsOrdersByTheCompareCallbackAndKeepsStates) {
     Make(0, 0, 0);
     const std::pair<const char*, LPARAM> rows[] = {{"c", 30}, {"a1", 11}, {"d", 40}, {"a2", 12}, {"b", 20}};
