@@ -542,9 +542,8 @@ LRESULT platform_detail::CALLBACK_ComboBox(HWND hwnd, UINT message, WPARAM wPara
                 RedrawList(*s);
                 return 0;  // chosen on release
             }
-            RECT client{};
-            GetClientRect(hwnd, &client);
-            Close(hwnd, *s, Contains(client, p) ? CloseKind::Commit : CloseKind::Cancel);
+            // On the box itself or elsewhere: the list closes and the selection stays.
+            Close(hwnd, *s, CloseKind::Cancel);
             return 0;
         }
         RECT button = ButtonRect(hwnd);

@@ -6,8 +6,8 @@
 // Notifications go to the parent as WM_COMMAND (MAKEWPARAM(id, code), combo box):
 // - opening: CBN_DROPDOWN (before the list shows, so the parent may fill it);
 // - a click on an item: CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP;
-// - closing without choosing (a click elsewhere, Escape, the focus leaving): CBN_SELENDCANCEL,
-//   CBN_CLOSEUP; Enter in an open list: CBN_SELENDOK, CBN_CLOSEUP;
+// - closing without choosing (a click on the box or elsewhere, Escape, the focus leaving):
+//   CBN_SELENDCANCEL, CBN_CLOSEUP; Enter in an open list: CBN_SELENDOK, CBN_CLOSEUP;
 // - arrows (open or closed), Home, End, Page keys, the wheel and typed first letters (drop-down list)
 //   change the selection at once: CBN_SELCHANGE;
 // - the edit's changes: CBN_EDITUPDATE, CBN_EDITCHANGE; focus: CBN_SETFOCUS, CBN_KILLFOCUS.

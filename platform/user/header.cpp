@@ -242,8 +242,9 @@ LRESULT platform_detail::CALLBACK_Header(HWND hwnd, UINT message, WPARAM wParam,
         if (!in) return -1;
         HeaderItem item;
         Apply(item, *in);
-        size_t at = std::min(static_cast<size_t>(std::max<WPARAM>(wParam, 0)), s->items.size());
-        if (static_cast<LONG_PTR>(wParam) < 0) at = s->items.size();
+        // A negative or too large index appends.
+        auto index = static_cast<LONG_PTR>(wParam);
+        size_t at = index < 0 ? s->items.size() : std::min(static_cast<size_t>(index), s->items.size());
         s->items.insert(s->items.begin() + static_cast<std::ptrdiff_t>(at), item);
         InvalidateRect(hwnd, nullptr, TRUE);
         return static_cast<LRESULT>(at);

@@ -136,6 +136,16 @@ TEST_F(ComboTest, MessagesClicksAndKeysChangeTheSelectionWithTheirNotifications)
              t.Key(VK_UP);
          },
          0, false, {"setfocus", "selchange", "selchange", "selchange"}},
+        {"a second click on the box closes the list", CBS_DROPDOWNLIST,
+         [](ComboTest& t) {
+             SendMessage(t.combo, CB_SETCURSEL, 1, 0);
+             t.ClickFace();
+             HWND list = FindDropList();
+             ASSERT_NE(list, nullptr);
+             MouseAt(list, WM_MOUSEMOVE, POINT{20, 2}, 0);  // over item 0, not chosen
+             t.ClickFace();
+         },
+         1, false, {"setfocus", "dropdown", "selendcancel", "closeup"}},
         {"F4, an arrow and Enter", CBS_DROPDOWNLIST,
          [](ComboTest& t) {
              SetFocus(t.combo);
