@@ -6,7 +6,8 @@
 // drawn as report views. The image lists stay their owners': the list never destroys them.
 //
 // Notifications go to the parent as WM_NOTIFY: LVN_ITEMCHANGING (TRUE vetoes) and LVN_ITEMCHANGED
-// around every change of an item's state, text, image or data; LVN_INSERTITEM, LVN_DELETEITEM and
+// around every change of an item's state, text, image or data (sub-item texts change silently); a
+// click makes one change of the clicked item (selected and focused together); LVN_INSERTITEM, LVN_DELETEITEM and
 // LVN_DELETEALLITEMS (TRUE: no LVN_DELETEITEM per item); LVN_COLUMNCLICK for a click on a column
 // caption; NM_CLICK, NM_DBLCLK, NM_RCLICK (NMITEMACTIVATE; an NM_RCLICK answered 0 is followed by
 // WM_CONTEXTMENU), NM_RETURN, NM_SETFOCUS, NM_KILLFOCUS, LVN_KEYDOWN; NM_CUSTOMDRAW (NMLVCUSTOMDRAW)
