@@ -73,7 +73,7 @@ void BM_SimulatedHand(benchmark::State& state) {
     CTableHost host(1);
     host.SeatPlayers();
     for (auto _ : state) {
-        if (!host.PlayHand() || !host.NextBout()) {
+        if (!host.PlayHand()) {
             state.SkipWithError(host.Error().c_str());
             break;
         }

@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
         host.SeatPlayers();
         host.SetChecking(checking);
         for (long hand = 0; hand < hands; ++hand) {
-            if (!host.PlayHand() || !host.NextBout()) {
+            if (!host.PlayHand()) {
                 std::fprintf(stderr, "seed %ld, hand %ld: %s\n", seed, hand + 1, host.Error().c_str());
                 SetRulesRandom(previous);
                 return 1;

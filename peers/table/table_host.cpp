@@ -5,21 +5,20 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <vector>
 
 #include "rules/rules_random.h"
 
 namespace {
 
 constexpr int kChairs = 4;
-constexpr int kHeartFive = 55;
 constexpr int kDeckPoints = 200;
+// Steps one Tick may take before it lets the caller look again (a table never needs that many).
+constexpr int kMaxStepsPerTick = 400;
 
 // Start limits wide enough that only an empty chair can refuse a start.
 void WideStartParams(int (&params)[START_PARAM_COUNT]) {
     std::fill(params, params + START_PARAM_COUNT, 0);
-    params[6] = 0;         // game mode
-    params[10] = 0;        // base score from the users
+    params[SP_GAME_MODE] = 0;
     params[11] = INT_MIN;  // minimum score
     params[12] = INT_MAX;  // maximum score
     params[13] = INT_MAX;  // games per player
@@ -38,12 +37,56 @@ bool IsHeldLevel(int level, int start) {
 
 }  // namespace
 
+const char* StepResultName(int result) {
+    switch (result) {
+        case STEP_OK: return "ok";
+        case STEP_NO_PERMISSION: return "no-permission";
+        case STEP_BAD_PARAMETER: return "bad-parameter";
+        case STEP_FAILED: return "failed";
+        case STEP_CORRECTED: return "corrected";
+        default: return "unknown";
+    }
+}
+
+TABLE_TIMES FastTableTimes() {
+    TABLE_TIMES times;
+    times.firstPlay = 3;
+    times.play = 2;
+    times.counterCall = 2;
+    times.bury = 5;
+    return times;
+}
+
 CTableHost::CTableHost(int tableNo)
     : m_rules(MakeStandardMavoRules(tableNo)), m_result{}, m_tableNo(tableNo) {}
 
 void CTableHost::SeatPlayers(int firstUserId, int score, int holding) {
-    for (int chair = 0; chair < kChairs; ++chair)
-        m_rules.SeatUser(chair, std::make_unique<CHostUser>(firstUserId + chair, score, holding));
+    for (int chair = 0; chair < kChairs; ++chair) SeatUser(chair, firstUserId + chair, score, holding);
+}
+
+void CTableHost::SeatUser(int chair, int userId, int score, int holding) {
+    if (!Valid(chair)) return;
+    m_userIds[chair] = userId;
+    m_rules.SeatUser(chair, std::make_unique<CHostUser>(userId, score, holding));
+}
+
+void CTableHost::SetRemote(int chair, bool remote) {
+    if (!Valid(chair)) return;
+    m_remote[chair] = remote;
+    m_onAutoClock[chair] = false;
+    if (!remote && m_phase == TP_WAITING && !m_startedChair[chair]) m_startDue[chair] = m_now + m_paceMs;
+    if (!remote && m_phase == TP_CALLING && !m_gaveUp[chair]) m_callDue[chair] = m_now + m_paceMs;
+    if (m_turnChair == chair) ArmTurn();
+}
+
+void CTableHost::SetPresent(int chair, bool present) {
+    if (!Valid(chair) || m_present[chair] == present) return;
+    m_present[chair] = present;
+    if (present) m_onAutoClock[chair] = false;
+    if (m_turnChair == chair) ArmTurn();
+    TABLE_EVENT event(TABLE_EVENT::CHAIR_WAIT);
+    event.chair = chair;
+    Emit(event);
 }
 
 bool CTableHost::Fail(const std::string& what) {
@@ -55,6 +98,15 @@ bool CTableHost::Check(const char* step) {
     if (!m_checking) return true;
     std::string problem = CheckTable();
     return problem.empty() ? true : Fail(std::string(step) + ": " + problem);
+}
+
+void CTableHost::Emit(TABLE_EVENT& event) {
+    static const char* const kNames[] = {"start",   "deal",  "call",  "banker", "bury",  "counter-call",
+                                         "play phase", "throw", "play", "trick", "result", "chair wait"};
+    ++m_events;
+    // Between hands the card table may be empty.
+    if (m_phase != TP_WAITING || event.kind == TABLE_EVENT::HAND_ENDED) Check(kNames[event.kind]);
+    if (m_observer) m_observer->OnTableEvent(event);
 }
 
 std::string CTableHost::CheckTable() {
@@ -106,221 +158,523 @@ std::string CTableHost::CheckTable() {
     return "";
 }
 
-// ---- the phases ----
+TRUMP_CALL_REQUEST CTableHost::CallRequest(int chair, int card, int count, int second) const {
+    return CAutoPlayer::MakeCall(m_tableNo, chair, card, count, second);
+}
 
-bool CTableHost::StartHand() {
+bool CTableHost::HeldDistinct(int chair, const int* cards, int n) {
+    if (n < 1 || n > HAND_LIST_SIZE) return false;
+    bool seen[CARD_COUNT] = {};
+    for (int i = 0; i < n; ++i) {
+        if (!IsCardCode(cards[i]) || seen[cards[i]]) return false;
+        seen[cards[i]] = true;
+    }
+    int list[PLAY_LIST_SIZE];
+    ClearCardList(list, PLAY_LIST_SIZE);
+    std::copy(cards, cards + n, list);
+    return m_rules.HoldsCards(chair, list, PLAY_LIST_SIZE) != 0;
+}
+
+int CTableHost::HeldOfKind(int chair, int card) {
+    if (!IsCardCode(card)) return 0;
+    const int* kinds = m_rules.GetChairKinds(chair);
+    int kind = m_rules.GetCardKind(card);
+    return kinds && kind >= 0 && kind < KIND_VECTOR_SIZE ? kinds[kind] : 0;
+}
+
+int CTableHost::TurnChair() const {
+    return m_phase == TP_BURYING || m_phase == TP_COUNTER_CALL || m_phase == TP_TRICKS ? m_turnChair : -1;
+}
+
+void CTableHost::FivesCounts(int (&counts)[4][4]) {
+    TABLE_SNAPSHOT snapshot{};
+    m_rules.FillSnapshot(0, reinterpret_cast<BYTE*>(&snapshot), sizeof snapshot, 1);
+    for (int chair = 0; chair < kChairs; ++chair) {
+        counts[0][chair] = snapshot.fivesWon[chair][0];
+        counts[1][chair] = snapshot.fivesLost[chair][0];
+        counts[2][chair] = snapshot.fivesWon[chair][1];
+        counts[3][chair] = snapshot.fivesLost[chair][1];
+    }
+}
+
+// ---- the steps ----
+
+int CTableHost::Start(int chair) {
+    if (!Valid(chair) || m_phase != TP_WAITING || m_startedChair[chair]) return STEP_NO_PERMISSION;
+    m_startedChair[chair] = true;
+    m_startDue[chair] = -1;
+    TABLE_EVENT event(TABLE_EVENT::STARTED);
+    event.chair = chair;
+    Emit(event);
+    if (std::all_of(m_startedChair, m_startedChair + kChairs, [](bool s) { return s; })) BeginHand();
+    return STEP_OK;
+}
+
+void CTableHost::BeginHand() {
     m_error.clear();
+    if (m_matchOver) {
+        // A new match: levels and the match's bookkeeping from the start.
+        m_rules.ResetMatch();
+        m_rules.InitLevels();
+        m_matchOver = false;
+        m_handsInMatch = 0;
+    }
     int params[START_PARAM_COUNT];
     WideStartParams(params);
-    int chair = -1;
-    int started = m_rules.StartGame(&chair, params);
-    if (started != 1) return Fail(Text("the start was refused (%d, chair %d)", started, chair));
-    m_started = true;
-    return Check("start");
-}
-
-TRUMP_CALL_REQUEST CTableHost::CallRequest(int chair, int card, int count, int second) const {
-    TRUMP_CALL_REQUEST call{};
-    call.head.tableNo = m_tableNo;
-    call.head.chairNo = chair;
-    call.card = card;
-    call.face = CardFace(card);
-    call.count = count;
-    call.secondCard = second;
-    // As the client writes it: a red "5" names the suit of the card it is shown with.
-    bool redFive = IsCardCode(card) && CardFace(card) == 4 && (CardSuit(card) == 0 || CardSuit(card) == 2);
-    call.suit = redFive ? (second >= 0 ? CardSuit(second) : 4) : CardSuit(card);
-    return call;
-}
-
-// Tries the chair's strongest calls until the engine takes one.
-bool CTableHost::TryCall(int chair, bool counter) {
-    int kinds[KIND_VECTOR_SIZE] = {};
-    int hand[HAND_LIST_SIZE];
-    int n = m_rules.GetHandCards(chair, hand, HAND_LIST_SIZE);
-    m_rules.CardsToKinds(hand, n, kinds);
-    int level = m_rules.GetTrumpLevel();
-    std::vector<TRUMP_CALL_REQUEST> calls;
-    for (int i = 0; i < n; ++i) {
-        int card = hand[i];
-        int kind = m_rules.GetCardKind(card);
-        bool special = CardSuit(card) == 4 || (CardFace(card) == 4 && CardSuit(card) % 2 == 0);
-        if (!special && CardFace(card) != level) continue;
-        if (kinds[kind] >= 2) calls.push_back(CallRequest(chair, card, 2, -1));
-        if (!counter) calls.push_back(CallRequest(chair, card, 1, -1));
-        if (card == kHeartFive)
-            for (int j = 0; j < n; ++j)
-                if (CardSuit(hand[j]) < 4 && CardFace(hand[j]) == level)
-                    calls.push_back(CallRequest(chair, card, 3, hand[j]));
+    int failing = -1;
+    int started = m_rules.StartGame(&failing, params);
+    if (started != 1) {
+        Fail(Text("the start was refused (%d, chair %d)", started, failing));
+        std::fill(m_startedChair, m_startedChair + kChairs, false);
+        return;
     }
-    std::sort(calls.begin(), calls.end(),
-              [](const TRUMP_CALL_REQUEST& a, const TRUMP_CALL_REQUEST& b) { return a.count > b.count; });
-    for (const TRUMP_CALL_REQUEST& call : calls) {
-        int accepted = counter ? m_rules.ConfirmTrumpCall(&call) : m_rules.RecordTrumpCall(&call, 0);
-        if (!accepted) continue;
-        if (counter) {
-            m_rules.ReturnToBury(&call);
-            m_rules.NextCaller(&call);
-        }
-        return true;
-    }
-    return false;
-}
-
-bool CTableHost::RunCalling() {
-    int first = m_rules.GetCurrentChair();
-    if (!m_rules.IsValidChair(first)) first = 0;
-    for (int i = 0, chair = first; i < kChairs; ++i, chair = m_rules.NextChair(chair))
-        if (RandomBelow(2)) TryCall(chair, false);
+    m_phase = TP_CALLING;
+    m_turnChair = -1;
+    m_turnDue = -1;
+    m_playsInTrick = 0;
+    m_firstPlayOfHand = true;
+    m_callingEnds = m_now + static_cast<int64_t>(m_times.counterCall) * 1000;
     for (int chair = 0; chair < kChairs; ++chair) {
-        TRUMP_CALL_REQUEST pass = CallRequest(chair, -1, 0, -1);
-        if (!m_rules.RecordTrumpCall(&pass, 0)) return Fail(Text("chair %d could not give up", chair));
+        m_gaveUp[chair] = m_called[chair] = m_acked[chair] = false;
+        m_callDue[chair] = m_remote[chair] && m_present[chair] ? -1 : m_now + m_paceMs;
     }
-    if (!m_rules.FixBankerAndTrump()) return Fail("the banker and trump were not fixed");
-    return Check("calling");
+    TABLE_EVENT event(TABLE_EVENT::HAND_STARTED);
+    event.chair = m_rules.GetBanker();
+    Emit(event);
 }
 
-bool CTableHost::RunBury() {
-    int chair = m_rules.GetCurrentChair();
-    int hand[HAND_LIST_SIZE];
-    int n = m_rules.GetHandCards(chair, hand, HAND_LIST_SIZE);
-    if (n < BOTTOM_LIST_SIZE) return Fail(Text("chair %d has %d cards to bury", chair, n));
-    int T = m_rules.GetTrumpSuit(), L = m_rules.GetTrumpLevel();
-    // The lowest plain cards first, sparing point cards, trumps last.
-    std::vector<std::pair<int, int>> keyed;
-    for (int i = 0; i < n; ++i) {
-        int card = hand[i];
-        bool trump = m_rules.IsTrump(CardSuit(card), CardFace(card), T, L);
-        int rank = 0;
-        for (int j = 0; j < n; ++j) rank += m_rules.CompareCards(card, hand[j], 0, 0, T, L) > 0;
-        int key =
-            (trump ? 2000 : 0) + (m_rules.GetCardPoints(card) ? 1000 : 0) + (trump ? rank : CardFace(card));
-        keyed.emplace_back(key, card);
+int CTableHost::Call(int chair, int card, int count, int second) {
+    if (!Valid(chair) || m_phase != TP_CALLING || m_gaveUp[chair]) return STEP_NO_PERMISSION;
+    if (count == 0) {
+        TRUMP_CALL_REQUEST pass = CallRequest(chair, -1, 0, -1);
+        if (!m_rules.RecordTrumpCall(&pass, 0)) return STEP_FAILED;
+        m_gaveUp[chair] = true;
+        m_callDue[chair] = -1;
+        bool banker = chair == m_rules.GetBanker();
+        if (banker) {
+            TABLE_EVENT event(TABLE_EVENT::TRUMP_CALLED);
+            event.chair = chair;
+            event.call = pass;
+            Emit(event);
+            // The banker's give-up closes the calling: remote chairs never give up by themselves.
+            for (int other = 0; other < kChairs; ++other) {
+                if (m_gaveUp[other] || !m_remote[other]) continue;
+                TRUMP_CALL_REQUEST otherPass = CallRequest(other, -1, 0, -1);
+                m_rules.RecordTrumpCall(&otherPass, 0);
+                m_gaveUp[other] = true;
+            }
+        }
+        if (std::all_of(m_gaveUp, m_gaveUp + kChairs, [](bool g) { return g; })) FinishCalling();
+        return STEP_OK;
     }
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (count < 1 || count > 3 || !IsCardCode(card)) return STEP_FAILED;
+    if (count == 3 ? !(HeldOfKind(chair, card) >= 1 && IsCardCode(second) && HeldOfKind(chair, second) >= 1)
+                   : HeldOfKind(chair, card) < count)
+        return STEP_FAILED;
+    TRUMP_CALL_REQUEST call = CallRequest(chair, card, count, count == 3 ? second : -1);
+    int best = m_rules.GetBestCaller();
+    if (Valid(best) && !m_rules.CanCallTrump(card, count, chair, m_rules.GetCall(best)->card,
+                                             m_rules.GetCall(best)->count, best, m_rules.GetBuryingChair(),
+                                             m_rules.GetTrumpSuit(), m_rules.GetTrumpLevel()))
+        return STEP_FAILED;
+    if (!m_rules.RecordTrumpCall(&call, 0)) return STEP_FAILED;
+    m_called[chair] = true;
+    TABLE_EVENT event(TABLE_EVENT::TRUMP_CALLED);
+    event.chair = chair;
+    event.call = call;
+    Emit(event);
+    return STEP_OK;
+}
+
+void CTableHost::FinishCalling() {
+    if (!m_rules.FixBankerAndTrump()) {
+        Fail("the banker and trump were not fixed");
+        return;
+    }
+    m_phase = TP_BURYING;
+    ArmTurn();
+    TABLE_EVENT event(TABLE_EVENT::BANKER_FIXED);
+    event.chair = m_rules.GetBanker();
+    Emit(event);
+}
+
+int CTableHost::Bury(int chair, const int* eight) {
+    if (!Valid(chair) || m_phase != TP_BURYING || chair != m_turnChair) return STEP_NO_PERMISSION;
+    if (!eight || !HeldDistinct(chair, eight, BOTTOM_LIST_SIZE)) return STEP_BAD_PARAMETER;
     BURY_REQUEST bury{};
     bury.head.tableNo = m_tableNo;
     bury.head.chairNo = chair;
-    for (int i = 0; i < BOTTOM_LIST_SIZE; ++i) bury.buriedCards[i] = keyed[static_cast<size_t>(i)].second;
-    if (!m_rules.BuryBottom(&bury)) return Fail(Text("chair %d could not bury", chair));
-    return Check("bury");
+    std::copy(eight, eight + BOTTOM_LIST_SIZE, bury.buriedCards);
+    if (!m_rules.BuryBottom(&bury)) return STEP_BAD_PARAMETER;
+    m_phase = TP_COUNTER_CALL;
+    ArmTurn();
+    TABLE_EVENT event(TABLE_EVENT::BOTTOM_BURIED);
+    event.chair = chair;
+    event.count = BOTTOM_LIST_SIZE;
+    ClearCardList(event.cards, PLAY_LIST_SIZE);
+    std::copy(eight, eight + BOTTOM_LIST_SIZE, event.cards);
+    Emit(event);
+    return STEP_OK;
 }
 
-bool CTableHost::RunCounterCalls() {
-    // Each over-call moves the bottom to its caller and gives the window a new round; the calls
-    // only grow, so this ends.
-    for (int guard = 0; guard < 64; ++guard) {
-        int chair = m_rules.GetCurrentChair();
-        if (chair == m_rules.GetBuryingChair()) {
-            if (!m_rules.CloseCounterCall()) return Fail("the counter-call window did not close");
-            return Check("counter-calls");
-        }
-        if (RandomBelow(3) == 0 && TryCall(chair, true)) {
-            if (!RunBury()) return false;
-            continue;
-        }
+int CTableHost::CounterCall(int chair, int card, int count, int second) {
+    if (!Valid(chair) || m_phase != TP_COUNTER_CALL || chair != m_turnChair) return STEP_NO_PERMISSION;
+    TABLE_EVENT event(TABLE_EVENT::COUNTER_CALLED);
+    event.chair = chair;
+    ClearCardList(event.cards, PLAY_LIST_SIZE);
+    if (count == 0) {
         TRUMP_CALL_REQUEST pass = CallRequest(chair, -1, 0, -1);
-        if (!m_rules.ConfirmTrumpCall(&pass)) return Fail(Text("chair %d could not pass", chair));
+        if (!m_rules.ConfirmTrumpCall(&pass)) return STEP_FAILED;
         m_rules.ReturnToBury(&pass);
         m_rules.NextCaller(&pass);
+        event.call = pass;
+        if (m_rules.GetCurrentChair() == m_rules.GetBuryingChair()) {
+            if (!m_rules.CloseCounterCall()) Fail("the counter-call window did not close");
+            m_phase = TP_TRICKS;
+            m_firstPlayOfHand = true;
+            m_playsInTrick = 0;
+        }
+        ArmTurn();
+        Emit(event);
+        if (m_phase == TP_TRICKS) {
+            TABLE_EVENT play(TABLE_EVENT::PLAY_PHASE);
+            play.chair = m_rules.GetBanker();
+            Emit(play);
+        }
+        return STEP_OK;
     }
-    return Fail("the counter-call window never closed");
-}
-
-void CTableHost::ChooseLead(int chair, int* cards) {
-    ClearCardList(cards, PLAY_LIST_SIZE);
-    int hand[HAND_LIST_SIZE];
-    int n = m_rules.GetHandCards(chair, hand, HAND_LIST_SIZE);
-    if (n == 0) return;
+    if (count < 1 || count > 3 || !IsCardCode(card)) return STEP_FAILED;
+    if (count == 3 ? !(HeldOfKind(chair, card) >= 1 && IsCardCode(second) && HeldOfKind(chair, second) >= 1)
+                   : HeldOfKind(chair, card) < count)
+        return STEP_FAILED;
+    TRUMP_CALL_REQUEST call = CallRequest(chair, card, count, count == 3 ? second : -1);
     int T = m_rules.GetTrumpSuit(), L = m_rules.GetTrumpLevel();
-    int suit = m_rules.GetPlaySuit(hand[RandomBelow(n)], T, L);
-    int kinds[KIND_VECTOR_SIZE] = {};
-    std::vector<int> ofSuit;
-    for (int i = 0; i < n; ++i)
-        if (m_rules.GetPlaySuit(hand[i], T, L) == suit) ofSuit.push_back(hand[i]);
-    m_rules.CardsToKinds(ofSuit.data(), static_cast<int>(ofSuit.size()), kinds);
-    int part[KIND_VECTOR_SIZE];
-    switch (RandomBelow(6)) {
-        case 1:
-            if (m_rules.FindTuple(2, kinds, suit, part, 0, T, L)) {
-                m_rules.PickCardsForKinds(part, cards, chair);
-                return;
-            }
-            break;
-        case 2: {
-            int length = 0;
-            if (m_rules.FindTractor(2, 2, kinds, suit, part, 0, &length, T, L)) {
-                m_rules.PickCardsForKinds(part, cards, chair);
-                return;
-            }
-            break;
-        }
-        case 3: {
-            int count = std::min<int>(static_cast<int>(ofSuit.size()), 2 + RandomBelow(3));
-            std::copy(ofSuit.begin(), ofSuit.begin() + count, cards);
-            return;
-        }
-        default:
-            break;
-    }
-    cards[0] = ofSuit[static_cast<size_t>(RandomBelow(static_cast<int>(ofSuit.size())))];
+    int best = m_rules.GetBestCaller();
+    int bestCard = Valid(best) ? m_rules.GetCall(best)->card : (T < 4 ? m_rules.MakeCard(T, L) : 104);
+    int bestCount = Valid(best) ? m_rules.GetCall(best)->count : 1;
+    int bestChair = Valid(best) ? best : m_rules.GetBanker();
+    if (!m_rules.CanCallTrump(card, count, chair, bestCard, bestCount, bestChair, m_rules.GetBuryingChair(), T, L))
+        return STEP_FAILED;
+    if (!m_rules.ConfirmTrumpCall(&call)) return STEP_FAILED;
+    m_rules.ReturnToBury(&call);
+    m_rules.NextCaller(&call);
+    m_phase = TP_BURYING;
+    ArmTurn();
+    event.call = call;
+    event.count = BOTTOM_LIST_SIZE;
+    std::copy(m_rules.GetBottom(), m_rules.GetBottom() + BOTTOM_LIST_SIZE, event.cards);
+    Emit(event);
+    return STEP_OK;
 }
 
-bool CTableHost::PlayTrick() {
-    for (int play = 0; play < kChairs; ++play) {
-        int chair = m_rules.GetCurrentChair();
-        int cards[PLAY_LIST_SIZE];
-        bool leading = play == 0;
-        if (leading && m_variedLeads) {
-            ChooseLead(chair, cards);
-        } else {
-            PLAY_RECORD record{};
-            record.head.chairNo = chair;
-            if (!m_rules.AutoPlay(&record)) return Fail(Text("no automatic play for chair %d", chair));
-            std::copy(record.cards, record.cards + PLAY_LIST_SIZE, cards);
-        }
-        int count = CountCardIds(cards, PLAY_LIST_SIZE);
-        int checked[PLAY_LIST_SIZE];
-        int verdict = m_rules.ValidatePlay(chair, cards, count, checked);
-        // A failed throw plays its forced part instead; anything else refused is the host's fault.
-        if (verdict == -1 && leading) {
-            std::copy(checked, checked + PLAY_LIST_SIZE, cards);
-        } else if (verdict != 1) {
-            return Fail(Text("the play of chair %d (%d cards) was refused: %d", chair, count, verdict));
-        }
-        // The host classifies the play itself; it never takes a peer's word for it.
-        int type =
-            m_rules.GetPlayType(cards, PLAY_LIST_SIZE, m_rules.GetTrumpSuit(), m_rules.GetTrumpLevel());
-        m_rules.RemovePlayedCards(chair, cards);
-        m_rules.RecordPlay(chair, cards, type);
-        m_rules.AddTrickPoints(chair, cards, type);
-        m_rules.UpdateTrickStatus();
-        m_rules.AdvanceTurn();
-        if (!Check("play")) return false;
+int CTableHost::Play(int chair, const int* cards, int n, int* corrected) {
+    if (corrected) ClearCardList(corrected, PLAY_LIST_SIZE);
+    if (!Valid(chair) || m_phase != TP_TRICKS || chair != m_turnChair) return STEP_NO_PERMISSION;
+    if (!cards || !HeldDistinct(chair, cards, n)) return STEP_BAD_PARAMETER;
+    int list[PLAY_LIST_SIZE], out[PLAY_LIST_SIZE];
+    ClearCardList(list, PLAY_LIST_SIZE);
+    std::copy(cards, cards + n, list);
+    int verdict = m_rules.ValidatePlay(chair, list, n, out);
+    if (verdict == 1) {
+        ApplyPlay(chair, list);
+        return STEP_OK;
     }
-    return true;
+    if (verdict == -1) {
+        TABLE_EVENT event(TABLE_EVENT::THROW_FAILED);
+        event.chair = chair;
+        event.count = n;
+        std::copy(list, list + PLAY_LIST_SIZE, event.cards);
+        std::copy(out, out + PLAY_LIST_SIZE, event.forced);
+        if (corrected) std::copy(out, out + PLAY_LIST_SIZE, corrected);
+        Emit(event);
+        return STEP_CORRECTED;
+    }
+    // Held cards that do not follow: the engine's own follow is the one it accepts.
+    int pick[PLAY_LIST_SIZE];
+    ClearCardList(pick, PLAY_LIST_SIZE);
+    if (m_playsInTrick > 0) {
+        m_auto.ChooseFollow(m_rules, chair, pick);
+    } else {
+        pick[0] = m_rules.GetFirstHandCard(chair);
+    }
+    if (corrected) std::copy(pick, pick + PLAY_LIST_SIZE, corrected);
+    return STEP_CORRECTED;
 }
 
-bool CTableHost::FinishHand() {
-    if (!m_rules.GetEndReason()) return Fail("the hand has not ended");
+void CTableHost::ApplyPlay(int chair, const int* cards) {
+    int T = m_rules.GetTrumpSuit(), L = m_rules.GetTrumpLevel();
+    // The host classifies the play itself; it never takes a peer's word for it.
+    int type = m_rules.GetPlayType(cards, PLAY_LIST_SIZE, T, L);
+    bool first = m_playsInTrick == 0;
+    if (first) m_leadType = type;
+    m_rules.RemovePlayedCards(chair, cards);
+    m_rules.RecordPlay(chair, cards, type);
+    m_rules.AddTrickPoints(chair, cards, type);
+    m_rules.UpdateTrickStatus();
+    m_rules.AdvanceTurn();
+    ++m_playsInTrick;
+    bool complete = m_playsInTrick == kChairs;
+    if (complete) m_playsInTrick = 0;
+    m_firstPlayOfHand = false;
+    int next = m_rules.GetCurrentChair();
+    bool ended = complete && m_rules.CheckHandEnd(next);
+    if (!ended) ArmTurn();
+
+    TABLE_EVENT event(TABLE_EVENT::CARDS_PLAYED);
+    event.chair = chair;
+    event.next = next;
+    event.trickComplete = complete;
+    event.firstOfTrick = first;
+    event.leadType = m_leadType;
+    event.count = CountCardIds(cards, PLAY_LIST_SIZE);
+    std::copy(cards, cards + PLAY_LIST_SIZE, event.cards);
+    Emit(event);
+    if (complete) {
+        TABLE_EVENT taken(TABLE_EVENT::TRICK_TAKEN);
+        taken.chair = next;
+        Emit(taken);
+    }
+    if (ended) FinishHand();
+}
+
+void CTableHost::FinishHand() {
     std::memset(&m_result, 0, sizeof(m_result));
     if (!m_rules.FillResult(reinterpret_cast<BYTE*>(&m_result), static_cast<int>(sizeof(m_result)), 0))
-        return Fail("the result could not be filled");
+        Fail("the result could not be filled");
     ++m_handsPlayed;
-    return true;
+    ++m_handsInMatch;
+    // The match goes on until a side completes its round of levels (or the hands asked for are played).
+    bool goesOn = (m_result.resultFlags & 1) || m_result.roundsCompleted == 0;
+    if (m_matchHands > 0 && m_handsInMatch >= m_matchHands) goesOn = false;
+    m_result.resultFlags = goesOn ? (m_result.resultFlags | 1) : (m_result.resultFlags & ~1);
+    m_phase = TP_WAITING;
+    m_turnChair = -1;
+    m_turnDue = -1;
+    TABLE_EVENT event(TABLE_EVENT::HAND_ENDED);
+    event.chair = m_rules.GetBanker();
+    Emit(event);
+    if (!m_rules.NewBout(&m_result, 0)) Fail("the next bout did not start");
+    m_matchOver = !goesOn;
+    for (int chair = 0; chair < kChairs; ++chair) {
+        m_startedChair[chair] = false;
+        m_startDue[chair] = m_remote[chair] ? -1 : m_now + m_paceMs;
+    }
 }
+
+int CTableHost::Expire(int chair) {
+    if (!Valid(chair)) return STEP_NO_PERMISSION;
+    if (m_phase == TP_CALLING) {
+        if (m_gaveUp[chair]) return STEP_NO_PERMISSION;
+    } else if (TurnChair() != chair) {
+        return STEP_NO_PERMISSION;
+    }
+    return ActFor(chair, true);
+}
+
+void CTableHost::Acknowledge(int chair) {
+    if (!Valid(chair)) return;
+    m_acked[chair] = true;
+    if (m_phase == TP_CALLING) {
+        int banker = m_rules.GetBanker();
+        if (Valid(banker) && !m_remote[banker] && !m_gaveUp[banker])
+            m_callDue[banker] = std::min<int64_t>(m_callDue[banker] < 0 ? m_now : m_callDue[banker], m_now);
+    } else if (Valid(m_turnChair) && !m_remote[m_turnChair] && m_turnDue > m_now) {
+        m_turnDue = m_now;
+    }
+}
+
+// ---- the clock ----
+
+int CTableHost::ClockSeconds() const {
+    switch (m_phase) {
+        case TP_BURYING: return m_times.bury;
+        case TP_COUNTER_CALL: return m_times.counterCall;
+        case TP_TRICKS: return m_firstPlayOfHand ? m_times.firstPlay : m_times.play;
+        default: return m_times.play;
+    }
+}
+
+void CTableHost::ArmTurn() {
+    m_turnChair = m_rules.GetCurrentChair();
+    if (!Valid(m_turnChair)) {
+        m_turnDue = -1;
+        return;
+    }
+    int c = m_turnChair;
+    if (!m_remote[c])
+        m_turnDue = m_now + m_paceMs;
+    else if (!m_present[c] || m_onAutoClock[c])
+        m_turnDue = m_now + static_cast<int64_t>(m_times.autoClock) * 1000;
+    else
+        m_turnDue = m_now + static_cast<int64_t>(ClockSeconds() + m_times.grace) * 1000;
+}
+
+int64_t CTableHost::NextDue() const {
+    int64_t next = -1;
+    auto take = [&next](int64_t due) {
+        if (due >= 0 && (next < 0 || due < next)) next = due;
+    };
+    switch (m_phase) {
+        case TP_WAITING:
+            for (int c = 0; c < kChairs; ++c)
+                if (!m_startedChair[c]) take(m_startDue[c]);
+            break;
+        case TP_CALLING:
+            for (int c = 0; c < kChairs; ++c) {
+                if (m_gaveUp[c]) continue;
+                if (!m_remote[c] || !m_present[c]) take(m_callDue[c]);
+            }
+            take(m_callingEnds + static_cast<int64_t>(m_times.grace) * 1000);
+            break;
+        default:
+            take(m_turnDue);
+            break;
+    }
+    return next;
+}
+
+int CTableHost::Tick(int64_t nowMs) {
+    if (nowMs > m_now) m_now = nowMs;
+    return RunDue();
+}
+
+int CTableHost::RunDue() {
+    int steps = 0;
+    while (steps < kMaxStepsPerTick) {
+        int chair = -1;
+        bool expiry = false;
+        switch (m_phase) {
+            case TP_WAITING:
+                for (int c = 0; c < kChairs && chair < 0; ++c)
+                    if (!m_startedChair[c] && !m_remote[c] && m_startDue[c] >= 0 && m_startDue[c] <= m_now) chair = c;
+                if (chair >= 0) {
+                    Start(chair);
+                    ++steps;
+                    continue;
+                }
+                return steps;
+            case TP_CALLING:
+                for (int c = 0; c < kChairs && chair < 0; ++c) {
+                    if (m_gaveUp[c]) continue;
+                    bool automatic = !m_remote[c] || !m_present[c];
+                    if (automatic && m_callDue[c] >= 0 && m_callDue[c] <= m_now) chair = c;
+                }
+                // A remote banker that never gives up is given up for after its clock and grace.
+                if (chair < 0 && m_now >= m_callingEnds + static_cast<int64_t>(m_times.grace) * 1000) {
+                    int banker = m_rules.GetBanker();
+                    if (Valid(banker) && !m_gaveUp[banker]) {
+                        chair = banker;
+                        expiry = true;
+                    }
+                }
+                break;
+            default:
+                if (m_turnDue >= 0 && m_turnDue <= m_now && Valid(m_turnChair)) {
+                    chair = m_turnChair;
+                    expiry = m_remote[chair];
+                }
+                break;
+        }
+        if (chair < 0) return steps;
+        int events = m_events;
+        ActFor(chair, expiry);
+        ++steps;
+        // A step that changed nothing must not spin.
+        if (m_events == events && m_phase != TP_CALLING) m_turnDue = -1;
+    }
+    return steps;
+}
+
+int CTableHost::AutoRefused(int chair, const char* step, int result) {
+    ++m_refusedAuto;
+    Fail(std::string("the engine refused the automatic ") + step + Text(" of chair %d: %d", chair, result));
+    return result;
+}
+
+int CTableHost::ActFor(int chair, bool expiry) {
+    if (expiry && m_remote[chair]) m_onAutoClock[chair] = true;
+    switch (m_phase) {
+        case TP_CALLING: {
+            int banker = m_rules.GetBanker();
+            bool automatic = !m_remote[chair] || !m_present[chair];
+            if (automatic && !expiry && !m_called[chair]) {
+                m_called[chair] = true;
+                TRUMP_CALL_REQUEST call;
+                if (m_auto.ChooseCall(m_rules, chair, false, &call)) {
+                    int result = Call(chair, call.card, call.count, call.secondCard);
+                    if (result != STEP_OK) AutoRefused(chair, "call", result);
+                }
+            }
+            if (chair == banker && !expiry) {
+                // The banker waits for the remote chairs' deal, or for the calling clock.
+                bool ready = m_now >= m_callingEnds;
+                if (!ready) {
+                    ready = true;
+                    for (int c = 0; c < kChairs; ++c)
+                        if (c != chair && m_remote[c] && m_present[c] && !m_acked[c] && !m_gaveUp[c]) ready = false;
+                }
+                if (!ready) {
+                    m_callDue[chair] = m_callingEnds;
+                    return STEP_OK;
+                }
+            }
+            int result = Call(chair, -1, 0, -1);
+            if (result != STEP_OK) return AutoRefused(chair, "give-up", result);
+            return result;
+        }
+        case TP_BURYING: {
+            int eight[BOTTOM_LIST_SIZE];
+            m_auto.ChooseBury(m_rules, chair, eight);
+            int result = Bury(chair, eight);
+            if (result != STEP_OK) return AutoRefused(chair, "bury", result);
+            return result;
+        }
+        case TP_COUNTER_CALL: {
+            TRUMP_CALL_REQUEST call;
+            if (!expiry && !m_remote[chair] && RandomBelow(3) == 0 && m_auto.ChooseCall(m_rules, chair, true, &call)) {
+                int result = CounterCall(chair, call.card, call.count, call.secondCard);
+                if (result == STEP_OK) return result;
+                AutoRefused(chair, "counter-call", result);
+            }
+            int result = CounterCall(chair, -1, 0, -1);
+            if (result != STEP_OK) return AutoRefused(chair, "pass", result);
+            return result;
+        }
+        case TP_TRICKS: {
+            int cards[PLAY_LIST_SIZE];
+            ClearCardList(cards, PLAY_LIST_SIZE);
+            if (m_playsInTrick == 0 && !expiry)
+                m_auto.ChooseLead(m_rules, chair, cards);
+            else if (m_playsInTrick == 0)
+                cards[0] = m_rules.GetFirstHandCard(chair);
+            else if (!m_auto.ChooseFollow(m_rules, chair, cards))
+                return AutoRefused(chair, "follow", STEP_FAILED);
+            int corrected[PLAY_LIST_SIZE];
+            int result = Play(chair, cards, CountCardIds(cards, PLAY_LIST_SIZE), corrected);
+            if (result == STEP_OK) return result;
+            AutoRefused(chair, "play", result);
+            // The table must go on: the engine's own play, the refusal already counted.
+            if (result == STEP_CORRECTED) Play(chair, corrected, CountCardIds(corrected, PLAY_LIST_SIZE), nullptr);
+            return result;
+        }
+        default:
+            return STEP_NO_PERMISSION;
+    }
+}
+
+// ---- the simulation's whole hand ----
 
 bool CTableHost::PlayHand() {
-    if (!StartHand() || !RunCalling() || !RunBury() || !RunCounterCalls()) return false;
-    for (int trick = 0; trick < 40; ++trick) {
-        if (!PlayTrick()) return false;
-        if (m_rules.CheckHandEnd(m_rules.GetCurrentChair())) return FinishHand();
+    int hands = m_handsPlayed;
+    int refused = m_refusedAuto;
+    for (int guard = 0; guard < 10000 && m_handsPlayed == hands; ++guard) {
+        if (!m_error.empty() || m_refusedAuto != refused) return false;
+        if (Tick(m_now) == 0) {
+            int64_t due = NextDue();
+            if (due < 0) return Fail("the table waits for nothing");
+            Tick(std::max(due, m_now));
+        }
     }
-    return Fail("the hand did not end");
-}
-
-bool CTableHost::NextBout() {
-    if (!m_rules.NewBout(&m_result, 0)) return Fail("the next bout did not start");
-    return true;
+    if (m_refusedAuto != refused) return false;
+    return m_handsPlayed != hands ? m_error.empty() : Fail("the hand did not end");
 }
