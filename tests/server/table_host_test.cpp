@@ -1,0 +1,321 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "table_test_support.h"
+
+namespace {
+
+constexpr int kRemote = 2;
+
+// A card the chair does not hold.
+int NotHeld(CTableHost& host, int chair) {
+    const int* kinds = host.Rules().GetChairKinds(chair);
+    for (int card = 0; card < CARD_COUNT; ++card)
+        if (kinds[host.Rules().GetCardKind(card)] == 0) return card;
+    return -1;
+}
+
+struct Refusal {
+    const char* name;
+    TABLE_PHASE phase;
+    // The refused step, run when the remote chair has the turn in that phase.
+    std::function<int(RemoteChairTable&)> step;
+    int expected;
+};
+
+TEST(TableHostSteps, RefusalsChangeNothing) {
+    const Refusal cases[] = {
+        {"play out of turn", TP_TRICKS,
+         [](RemoteChairTable& t) {
+             int other = t.host.Rules().NextChair(kRemote);
+             int card = t.Hand(other)[0];
+             return t.host.Play(other, &card, 1, nullptr);
+         },
+         STEP_NO_PERMISSION},
+        {"counter-call pass out of turn", TP_COUNTER_CALL,
+         [](RemoteChairTable& t) { return t.host.CounterCall(t.host.Rules().NextChair(kRemote), -1, 0, -1); },
+         STEP_NO_PERMISSION},
+        {"call in the play phase", TP_TRICKS,
+         [](RemoteChairTable& t) {
+             int card = t.Hand(kRemote)[0];
+             return t.host.Call(kRemote, card, 1, -1);
+         },
+         STEP_NO_PERMISSION},
+        {"bury in the play phase", TP_TRICKS,
+         [](RemoteChairTable& t) {
+             std::vector<int> hand = t.Hand(kRemote);
+             return t.host.Bury(kRemote, hand.data());
+         },
+         STEP_NO_PERMISSION},
+        {"start while a hand runs", TP_TRICKS, [](RemoteChairTable& t) { return t.host.Start(kRemote); },
+         STEP_NO_PERMISSION},
+        {"expiry of a chair without the turn", TP_TRICKS,
+         [](RemoteChairTable& t) { return t.host.Expire(t.host.Rules().NextChair(kRemote)); }, STEP_NO_PERMISSION},
+        {"play of a card not held", TP_TRICKS,
+         [](RemoteChairTable& t) {
+             int card = NotHeld(t.host, kRemote);
+             return t.host.Play(kRemote, &card, 1, nullptr);
+         },
+         STEP_BAD_PARAMETER},
+        {"play of one card twice", TP_TRICKS,
+         [](RemoteChairTable& t) {
+             int cards[2] = {t.Hand(kRemote)[0], t.Hand(kRemote)[0]};
+             return t.host.Play(kRemote, cards, 2, nullptr);
+         },
+         STEP_BAD_PARAMETER},
+        {"play of a code outside the deck", TP_TRICKS,
+         [](RemoteChairTable& t) {
+             int card = 108;
+             return t.host.Play(kRemote, &card, 1, nullptr);
+         },
+         STEP_BAD_PARAMETER},
+        {"play of no card", TP_TRICKS,
+         [](RemoteChairTable& t) {
+             int card = t.Hand(kRemote)[0];
+             return t.host.Play(kRemote, &card, 0, nullptr);
+         },
+         STEP_BAD_PARAMETER},
+        {"play of 34 cards", TP_TRICKS,
+         [](RemoteChairTable& t) {
+             int cards[34];
+             for (int i = 0; i < 34; ++i) cards[i] = i;
+             return t.host.Play(kRemote, cards, 34, nullptr);
+         },
+         STEP_BAD_PARAMETER},
+        {"bury of a card twice", TP_BURYING,
+         [](RemoteChairTable& t) {
+             std::vector<int> hand = t.Hand(kRemote);
+             hand[7] = hand[0];
+             return t.host.Bury(kRemote, hand.data());
+         },
+         STEP_BAD_PARAMETER},
+        {"bury of a card not held", TP_BURYING,
+         [](RemoteChairTable& t) {
+             std::vector<int> hand = t.Hand(kRemote);
+             hand[3] = NotHeld(t.host, kRemote);
+             return t.host.Bury(kRemote, hand.data());
+         },
+         STEP_BAD_PARAMETER},
+        {"counter-call with a card not held", TP_COUNTER_CALL,
+         [](RemoteChairTable& t) { return t.host.CounterCall(kRemote, NotHeld(t.host, kRemote), 2, -1); },
+         STEP_FAILED},
+        {"counter-call the rules refuse (a single card)", TP_COUNTER_CALL,
+         [](RemoteChairTable& t) {
+             int level = t.host.Rules().GetTrumpLevel();
+             for (int card : t.Hand(kRemote))
+                 if (CardFace(card) == level && CardSuit(card) < 4) return t.host.CounterCall(kRemote, card, 1, -1);
+             return t.host.CounterCall(kRemote, t.Hand(kRemote)[0], 1, -1);
+         },
+         STEP_FAILED},
+    };
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool reached = false;
+        for (uint64_t seed = 1; seed < 40 && !reached; ++seed) {
+            RemoteChairTable table(seed);
+            if (!table.Reach(c.phase)) continue;
+            reached = true;
+            std::vector<BYTE> before = table.State();
+            size_t events = table.observer.events.size();
+            EXPECT_EQ(c.step(table), c.expected);
+            EXPECT_EQ(table.State(), before);
+            EXPECT_EQ(table.observer.events.size(), events);
+            EXPECT_EQ(table.host.CheckTable(), "");
+        }
+        EXPECT_TRUE(reached);
+    }
+}
+
+TEST(TableHostSteps, CallsOutOfPhaseOrNotHeldAreRefused) {
+    RemoteChairTable table(3);
+    ASSERT_EQ(table.host.Phase(), TP_CALLING);
+    std::vector<BYTE> before = table.State();
+    EXPECT_EQ(table.host.Call(kRemote, NotHeld(table.host, kRemote), 1, -1), STEP_FAILED);
+    EXPECT_EQ(table.host.Call(kRemote, table.Hand(kRemote)[0], 4, -1), STEP_FAILED);
+    EXPECT_EQ(table.host.Bury(kRemote, table.Hand(kRemote).data()), STEP_NO_PERMISSION);
+    int card = table.Hand(kRemote)[0];
+    EXPECT_EQ(table.host.Play(kRemote, &card, 1, nullptr), STEP_NO_PERMISSION);
+    EXPECT_EQ(table.State(), before);
+    // A give-up is taken once.
+    EXPECT_EQ(table.host.Call(kRemote, -1, 0, -1), STEP_OK);
+    EXPECT_EQ(table.host.Call(kRemote, -1, 0, -1), STEP_NO_PERMISSION);
+}
+
+TEST(TableHostSteps, LegalPlayIsAcceptedAndReported) {
+    RemoteChairTable table(5);
+    ASSERT_TRUE(table.Reach(TP_TRICKS));
+    int cards[PLAY_LIST_SIZE];
+    ASSERT_TRUE(CAutoPlayer().ChooseFollow(table.host.Rules(), kRemote, cards) ||
+                (cards[0] = table.host.Rules().GetFirstHandCard(kRemote), true));
+    int n = CountCardIds(cards, PLAY_LIST_SIZE);
+    size_t held = table.Hand(kRemote).size();
+    size_t events = table.observer.events.size();
+    ASSERT_EQ(table.host.Play(kRemote, cards, n, nullptr), STEP_OK);
+    EXPECT_EQ(table.Hand(kRemote).size(), held - static_cast<size_t>(n));
+    ASSERT_GT(table.observer.events.size(), events);
+    const TABLE_EVENT& played = table.observer.events[events];
+    EXPECT_EQ(played.kind, TABLE_EVENT::CARDS_PLAYED);
+    EXPECT_EQ(played.chair, kRemote);
+    EXPECT_EQ(played.count, n);
+    EXPECT_EQ(played.next, table.host.Rules().GetCurrentChair());
+    EXPECT_EQ(table.host.CheckTable(), "");
+}
+
+// A follow of held cards that leaves the lead's suit while holding it.
+TEST(TableHostSteps, WrongFollowIsCorrectedWithTheEnginesPlay) {
+    bool seen = false;
+    for (uint64_t seed = 1; seed < 60 && !seen; ++seed) {
+        RemoteChairTable table(seed);
+        int wrong = -1;
+        auto wrongFollow = [&] {
+            if (table.host.PlaysInTrick() == 0) return false;
+            TABLE_SNAPSHOT s{};
+            table.host.Rules().FillSnapshot(kRemote, reinterpret_cast<BYTE*>(&s), sizeof s, 0);
+            CMavoRules& r = table.host.Rules();
+            int T = r.GetTrumpSuit(), L = r.GetTrumpLevel();
+            int leadSuit = r.GetPlaySuit(s.trickPlayCards[0][0], T, L);
+            int leadCount = CountCardIds(s.trickPlayCards[0], HAND_LIST_SIZE);
+            if (leadCount != 1) return false;
+            bool holdsSuit = false;
+            wrong = -1;
+            for (int card : table.Hand(kRemote)) {
+                if (r.GetPlaySuit(card, T, L) == leadSuit) holdsSuit = true;
+                else wrong = card;
+            }
+            return holdsSuit && wrong >= 0;
+        };
+        if (!table.Reach(TP_TRICKS, wrongFollow)) continue;
+        seen = true;
+        std::vector<BYTE> before = table.State();
+        int corrected[PLAY_LIST_SIZE];
+        ASSERT_EQ(table.host.Play(kRemote, &wrong, 1, corrected), STEP_CORRECTED);
+        EXPECT_EQ(table.State(), before);
+        ASSERT_EQ(CountCardIds(corrected, PLAY_LIST_SIZE), 1);
+        EXPECT_NE(corrected[0], wrong);
+        EXPECT_EQ(table.host.Play(kRemote, corrected, 1, nullptr), STEP_OK);
+    }
+    EXPECT_TRUE(seen);
+}
+
+// A lead of all of a plain suit that another chair can beat: the engine's forced part instead.
+TEST(TableHostSteps, FailedThrowIsCorrectedAndShown) {
+    bool seen = false;
+    for (uint64_t seed = 1; seed < 80 && !seen; ++seed) {
+        RemoteChairTable table(seed);
+        if (!table.Reach(TP_TRICKS, [&] { return table.host.PlaysInTrick() == 0; })) continue;
+        CMavoRules& r = table.host.Rules();
+        int T = r.GetTrumpSuit(), L = r.GetTrumpLevel();
+        for (int suit = 0; suit < 4 && !seen; ++suit) {
+            if (suit == T) continue;
+            std::vector<int> cards;
+            for (int card : table.Hand(kRemote))
+                if (r.GetPlaySuit(card, T, L) == suit) cards.push_back(card);
+            if (cards.size() < 3) continue;
+            int list[PLAY_LIST_SIZE];
+            ClearCardList(list, PLAY_LIST_SIZE);
+            std::copy(cards.begin(), cards.end(), list);
+            if (r.GetPlayType(list, PLAY_LIST_SIZE, T, L) != PT_THROW) continue;
+            int safe[PLAY_LIST_SIZE];
+            if (CAutoPlayer::UnbeatableCards(r, kRemote, suit, safe) == static_cast<int>(cards.size())) continue;
+            size_t events = table.observer.events.size();
+            size_t held = table.Hand(kRemote).size();
+            int corrected[PLAY_LIST_SIZE];
+            int result = table.host.Play(kRemote, cards.data(), static_cast<int>(cards.size()), corrected);
+            if (result != STEP_CORRECTED) continue;
+            seen = true;
+            ASSERT_EQ(table.observer.events.size(), events + 1);
+            EXPECT_EQ(table.observer.events.back().kind, TABLE_EVENT::THROW_FAILED);
+            int n = CountCardIds(corrected, PLAY_LIST_SIZE);
+            ASSERT_GT(n, 0);
+            ASSERT_LT(n, static_cast<int>(cards.size()));
+            for (int i = 0; i < n; ++i)
+                EXPECT_NE(std::find(cards.begin(), cards.end(), corrected[i]), cards.end());
+            // Nothing was played until the corrected play arrives.
+            EXPECT_EQ(table.Hand(kRemote).size(), held);
+            EXPECT_EQ(table.host.Play(kRemote, corrected, n, nullptr), STEP_OK);
+        }
+    }
+    EXPECT_TRUE(seen);
+}
+
+// The remote chair's clock: its time plus the grace, then the host plays for it, on the
+// automatic clock from then on; the hand completes.
+TEST(TableHostClock, SilentRemoteChairIsPlayedAfterItsGrace) {
+    CSeededRulesRandom random(12);
+    IRulesRandom* previous = SetRulesRandom(&random);
+    CTableHost host;
+    RecordingObserver observer;
+    host.SeatPlayers();
+    host.SetChecking(true);
+    host.SetTimes(FastTableTimes());
+    host.SetPace(100);
+    host.SetRemote(kRemote, true);
+    host.SetObserver(&observer);
+    host.Tick(0);
+    ASSERT_EQ(host.Start(kRemote), STEP_OK);
+    // Not the banker: its first clock is a turn's, not the calling's.
+    ASSERT_NE(host.Rules().GetBanker(), kRemote);
+    int64_t firstTurn = -1;
+    for (int guard = 0; guard < 5000 && host.HandsPlayed() == 0; ++guard) {
+        if (host.TurnChair() == kRemote && firstTurn < 0) {
+            firstTurn = host.Now();
+            // Nothing happens for the chair before its time and grace are over.
+            TABLE_TIMES t = host.Times();
+            int seconds = host.Phase() == TP_BURYING        ? t.bury
+                          : host.Phase() == TP_COUNTER_CALL ? t.counterCall
+                          : host.IsFirstPlayOfHand()        ? t.firstPlay
+                                                            : t.play;
+            host.Tick(firstTurn + (seconds + t.grace) * 1000 - 1);
+            EXPECT_EQ(host.TurnChair(), kRemote);
+            host.Tick(firstTurn + (seconds + t.grace) * 1000);
+            EXPECT_NE(host.Now(), firstTurn);
+        }
+        int64_t due = host.NextDue();
+        ASSERT_GE(due, 0);
+        host.Tick(due);
+    }
+    EXPECT_EQ(host.HandsPlayed(), 1);
+    EXPECT_GE(firstTurn, 0);
+    EXPECT_EQ(host.RefusedAutoSteps(), 0);
+    EXPECT_EQ(host.Error(), "");
+    EXPECT_EQ(observer.Count(TABLE_EVENT::HAND_ENDED), 1);
+    SetRulesRandom(previous);
+}
+
+TEST(TableHostMatch, MatchHandsEndsTheMatchAndANewOneStarts) {
+    CSeededRulesRandom random(4);
+    IRulesRandom* previous = SetRulesRandom(&random);
+    CTableHost host;
+    host.SeatPlayers();
+    host.SetChecking(true);
+    host.SetMatchHands(2);
+    ASSERT_TRUE(host.PlayHand());
+    EXPECT_TRUE(host.LastResult().resultFlags & 1);
+    EXPECT_FALSE(host.MatchOver());
+    ASSERT_TRUE(host.PlayHand());
+    EXPECT_FALSE(host.LastResult().resultFlags & 1);
+    EXPECT_TRUE(host.MatchOver());
+    ASSERT_TRUE(host.PlayHand());
+    EXPECT_EQ(host.HandsInMatch(), 1);
+    EXPECT_EQ(host.LastResult().boutNumber, 1);
+    SetRulesRandom(previous);
+}
+
+TEST(TableHostSim, AutomaticPlayersNeverHaveAStepRefused) {
+    CSeededRulesRandom random(21);
+    IRulesRandom* previous = SetRulesRandom(&random);
+    CTableHost host;
+    RecordingObserver observer;
+    host.SeatPlayers();
+    host.SetObserver(&observer);
+    for (int hand = 0; hand < 60; ++hand) ASSERT_TRUE(host.PlayHand()) << host.Error();
+    EXPECT_EQ(host.RefusedAutoSteps(), 0);
+    EXPECT_EQ(observer.Count(TABLE_EVENT::THROW_FAILED), 0);
+    EXPECT_EQ(observer.Count(TABLE_EVENT::HAND_ENDED), 60);
+    SetRulesRandom(previous);
+}
+
+}  // namespace
