@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/base/types.h"
+#include "rules/records.h"
 
 static_assert(std::endian::native == std::endian::little, "records are copied to and from the wire as is");
 
@@ -83,41 +84,6 @@ static_assert(offsetof(USER_RECORD, playSeconds) == 136 && offsetof(USER_RECORD,
 static_assert(offsetof(USER_RECORD, chair) == 144 && offsetof(USER_RECORD, onlooker) == 148);
 static_assert(offsetof(USER_RECORD, friendFlag) == 160 && offsetof(USER_RECORD, unwelcomeFlag) == 164);
 static_assert(offsetof(USER_RECORD, acquaintanceFlag) == 168 && offsetof(USER_RECORD, watchedName) == 192);
-
-// The game server's form of a seated player (136 bytes).
-struct PLAYER_ENTRY {
-    int32_t userId;
-    uint32_t flags;
-    int32_t status;
-    int32_t value12;
-    int32_t chair;
-    int32_t value20;
-    int32_t portrait;
-    int32_t netSpeed;
-    int32_t clothes;
-    char userName[32];
-    char nickname[16];
-    int32_t silver;
-    int32_t levelIndex;
-    int32_t score;
-    int32_t disconnects;
-    int32_t wins;
-    int32_t losses;
-    int32_t draws;
-    int32_t value112;
-    int32_t playSeconds;
-    BYTE unused120[16];
-};
-static_assert(sizeof(PLAYER_ENTRY) == 136);
-static_assert(offsetof(PLAYER_ENTRY, value12) == 12 && offsetof(PLAYER_ENTRY, chair) == 16);
-static_assert(offsetof(PLAYER_ENTRY, value20) == 20 && offsetof(PLAYER_ENTRY, portrait) == 24);
-static_assert(offsetof(PLAYER_ENTRY, netSpeed) == 28 && offsetof(PLAYER_ENTRY, clothes) == 32);
-static_assert(offsetof(PLAYER_ENTRY, userName) == 36 && offsetof(PLAYER_ENTRY, nickname) == 68);
-static_assert(offsetof(PLAYER_ENTRY, silver) == 84 && offsetof(PLAYER_ENTRY, levelIndex) == 88);
-static_assert(offsetof(PLAYER_ENTRY, score) == 92 && offsetof(PLAYER_ENTRY, disconnects) == 96);
-static_assert(offsetof(PLAYER_ENTRY, wins) == 100 && offsetof(PLAYER_ENTRY, losses) == 104);
-static_assert(offsetof(PLAYER_ENTRY, draws) == 108 && offsetof(PLAYER_ENTRY, value112) == 112);
-static_assert(offsetof(PLAYER_ENTRY, playSeconds) == 116 && offsetof(PLAYER_ENTRY, unused120) == 120);
 
 // The room record of the lobby snapshot (444 bytes). optionsA, optionsB and passBack14 also hold
 // command-line fields 12, 13 and 14 until a snapshot replaces them.

@@ -247,6 +247,9 @@ bool CLobbyPeer::SendSnapshot(DWORD_PTR* result) {
     for (int chair = 0; chair < 4; ++chair) {
         if (!s.onlooker && chair == s.chairNo)
             snapshot.players.push_back(MakeUser(s.userId, chair, 0, FieldText(s.title)));
+        else if (int index = AutomaticPlayerIndex(s.onlooker ? -1 : s.chairNo, chair);
+                 index >= 0 && index < kAutomaticPlayers)
+            snapshot.players.push_back(MakeUser(AutomaticPlayerUserId(index), chair, 0, AutomaticPlayerName(index)));
         else
             snapshot.players.push_back(MakeUser(90000 + chair, chair, 0, "player" + std::to_string(chair)));
     }

@@ -3,9 +3,10 @@
 // ends at the end of its input or on "quit".
 //
 //   mavo_server [--host 127.0.0.1] [--port 0] [--greeting TEXT] [--key HEX32] [--version 3.4] [--plain]
-//               [--quiet]
+//               [--quiet] [--table [--seed N] [--pace MS] [--fast]]
 //
-// --quiet prints the answers only, no event lines (for play and measurements).
+// --quiet prints the answers only, no event lines (for play and measurements). --table hosts the table
+// from the start (the control line "table ..." does it later); see peers/server/table_service.h.
 
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "peers/server/server_peer.h"
+#include "peers/server/table_service.h"
 
 namespace {
 
@@ -45,6 +47,8 @@ bool ParseKey(const char* hex, std::vector<BYTE>* key) {
 int main(int argc, char** argv) {
     SERVER_OPTIONS options;
     bool quiet = false;
+    bool table = false;
+    TABLE_OPTIONS tableOptions;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         bool more = i + 1 < argc;
@@ -68,14 +72,27 @@ int main(int argc, char** argv) {
             options.cipherMode = 0;
         } else if (arg == "--quiet") {
             quiet = true;
+        } else if (arg == "--table") {
+            table = true;
+        } else if (arg == "--seed" && more) {
+            tableOptions.seed = std::strtoull(argv[++i], nullptr, 10);
+        } else if (arg == "--pace" && more) {
+            tableOptions.paceMs = std::atoi(argv[++i]);
+        } else if (arg == "--fast") {
+            tableOptions.fast = true;
         } else {
             std::fprintf(stderr,
                          "usage: mavo_server [--host H] [--port P] [--greeting T] [--key HEX32] [--version M.N] "
-                         "[--plain] [--quiet]\n");
+                         "[--plain] [--quiet] [--table [--seed N] [--pace MS] [--fast]]\n");
             return 2;
         }
     }
-    CServerPeer server(options, quiet ? CServerPeer::EventSink() : CServerPeer::EventSink(Print));
+    CServerPeer::EventSink sink = quiet ? CServerPeer::EventSink() : CServerPeer::EventSink(Print);
+    // The table outlives the server's sessions: it is made first and stopped last.
+    CTableService tableService(sink);
+    if (table) tableService.TurnOn(tableOptions);
+    CServerPeer server(options, sink);
+    server.SetTable(&tableService);
     if (!server.Start()) {
         std::fprintf(stderr, "mavo_server: cannot listen on %s:%d\n", options.host.c_str(), options.port);
         return 1;
@@ -87,5 +104,6 @@ int main(int argc, char** argv) {
         Print(server.Command(line));
     }
     server.Stop();
+    tableService.Stop();
     return 0;
 }

@@ -123,7 +123,7 @@ std::vector<BYTE> BuildFrame(const Frame& f) {
 
 }  // namespace
 
-class CServerPeer::Session {
+class CServerPeer::Session : public std::enable_shared_from_this<CServerPeer::Session> {
 public:
     Session(CServerPeer& server, int fd, int number) : m_server(server), m_fd(fd), m_number(number) {}
 
@@ -152,6 +152,8 @@ public:
 
 private:
     void HandleMessage(const PACKET_HEADER& first, CByteBuffer& fragments);
+    // Hands the request to the table; false when the table does not take it.
+    bool TakenByTable(const PACKET_HEADER& first, DWORD appId, const BYTE* data, DWORD length);
     // The message's layered stream (FALSE on a codec failure).
     bool EncodeStream(DWORD appId, const BYTE* data, size_t size, CByteBuffer& stream);
 
@@ -257,6 +259,26 @@ void CServerPeer::Session::End(bool reset) {
     }
 }
 
+bool CServerPeer::Session::TakenByTable(const PACKET_HEADER& first, DWORD appId, const BYTE* data,
+                                        DWORD length) {
+    SESSION_LINK link;
+    link.number = m_number;
+    std::weak_ptr<Session> weak = shared_from_this();
+    link.notify = [weak](DWORD id, const std::vector<BYTE>& body) {
+        auto session = weak.lock();
+        return session && session->SendMessage(MSG_KIND_MESSAGE, session->NextMessageId(), id, body);
+    };
+    link.end = [weak]() {
+        if (auto session = weak.lock()) session->End(false);
+    };
+    DWORD messageId = first.messageId;
+    return m_server.m_table->OnRequest(
+        link, appId, data, length, first.wantsReply != 0, [this, messageId, appId](DWORD code, const std::vector<BYTE>& body) {
+            if (!SendMessage(MSG_KIND_REPLY, messageId, code, body)) return;
+            m_server.EmitF("reply %u code=%u", appId, code);
+        });
+}
+
 void CServerPeer::Session::HandleMessage(const PACKET_HEADER& first, CByteBuffer& fragments) {
     const SERVER_OPTIONS& o = m_server.m_options;
     CScratchBuffer scratch(CScratchBuffer::DECODE_STREAM);
@@ -295,6 +317,7 @@ void CServerPeer::Session::HandleMessage(const PACKET_HEADER& first, CByteBuffer
         std::string described = DescribeRequest(appId, requestVector());
         if (!described.empty()) m_server.Emit(described);
     }
+    if (m_server.m_table && TakenByTable(first, appId, requestData, length)) return;
     if (!first.wantsReply) return;
     Rule rule;
     if (!m_server.FindRule(appId, &rule)) {
@@ -416,6 +439,7 @@ void CServerPeer::Session::Run() {
         close(m_fd);
     }
     m_server.EmitF("closed %d", m_number);
+    if (m_server.m_table) m_server.m_table->OnSessionEnded(m_number);
     m_ended = true;
 }
 
@@ -531,6 +555,10 @@ std::string CServerPeer::Command(const std::string& line) {
     std::istringstream in(line);
     std::string word;
     in >> word;
+    if (m_table) {
+        std::string answer;
+        if (m_table->OnCommand(line, &answer)) return answer;
+    }
     std::vector<std::string> args;
     for (std::string arg; in >> arg;) args.push_back(arg);
     auto value = [&](const std::string& name, std::string* out) {

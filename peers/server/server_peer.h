@@ -48,6 +48,26 @@ struct SERVER_OPTIONS {
     int minorVersion = 4;
 };
 
+// One session as a table sees it: its number, a way to push a notification to it and to end it.
+struct SESSION_LINK {
+    int number = 0;
+    std::function<bool(DWORD id, const std::vector<BYTE>& data)> notify;
+    std::function<void()> end;
+};
+
+// A table that takes the game's requests before the rules and the default answers do.
+class ITableService {
+public:
+    using Reply = std::function<void(DWORD code, const std::vector<BYTE>& data)>;
+    virtual ~ITableService() = default;
+    // True when the table took the request; it then calls `reply` once when the request waits.
+    virtual bool OnRequest(const SESSION_LINK& session, DWORD requestId, const BYTE* data, size_t length,
+                           bool wantsReply, const Reply& reply) = 0;
+    virtual void OnSessionEnded(int number) = 0;
+    // A control line of the table's; false for a line it does not know.
+    virtual bool OnCommand(const std::string& line, std::string* answer) = 0;
+};
+
 class CServerPeer {
 public:
     using EventSink = std::function<void(const std::string&)>;
@@ -63,6 +83,9 @@ public:
     std::string Command(const std::string& line);
     // Stops accepting and ends every session.
     void Stop();
+    // Set before Start; the table outlives the server's sessions.
+    void SetTable(ITableService* table) { m_table = table; }
+    void Emit(const std::string& line);
 
     struct Rule {
         bool any = true;
@@ -79,7 +102,6 @@ private:
     void AcceptLoop();
     std::shared_ptr<Session> Newest();
     bool FindRule(DWORD requestId, Rule* rule);
-    void Emit(const std::string& line);
     // Formats only when someone listens.
     void EmitF(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
@@ -94,6 +116,7 @@ private:
     std::vector<std::shared_ptr<Session>> m_sessions;
     std::vector<Rule> m_rules;
     int m_nextSession = 0;
+    ITableService* m_table = nullptr;
 
     friend class Session;
 };

@@ -494,7 +494,12 @@ int CTableHost::ClockSeconds() const {
     }
 }
 
+bool CTableHost::ClockRanOut(int chair) const {
+    return Valid(chair) && TurnChair() == chair && m_now >= m_turnArmedAt + static_cast<int64_t>(ClockSeconds()) * 1000;
+}
+
 void CTableHost::ArmTurn() {
+    m_turnArmedAt = m_now;
     m_turnChair = m_rules.GetCurrentChair();
     if (!Valid(m_turnChair)) {
         m_turnDue = -1;
@@ -540,7 +545,9 @@ int CTableHost::Tick(int64_t nowMs) {
 
 int CTableHost::RunDue() {
     int steps = 0;
-    while (steps < kMaxStepsPerTick) {
+    int hands = m_handsPlayed;
+    // A tick ends with a hand's end, so whoever drives the clock sees every result.
+    while (steps < kMaxStepsPerTick && hands == m_handsPlayed) {
         int chair = -1;
         bool expiry = false;
         switch (m_phase) {

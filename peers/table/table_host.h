@@ -123,6 +123,8 @@ public:
     int64_t Now() const { return m_now; }
     // The time of the next due action, or -1 when nothing waits on the clock.
     int64_t NextDue() const;
+    // Whether the chair has the turn and its own clock (without the grace) has run out.
+    bool ClockRanOut(int chair) const;
 
     TABLE_PHASE Phase() const { return m_phase; }
     bool HandRunning() const { return m_phase != TP_WAITING; }
@@ -195,6 +197,7 @@ private:
     int64_t m_callDue[4] = {-1, -1, -1, -1};
     int64_t m_callingEnds = -1;
     int64_t m_turnDue = -1;
+    int64_t m_turnArmedAt = 0;
     int m_turnChair = -1;
     bool m_firstPlayOfHand = false;
     int m_playsInTrick = 0;
