@@ -16,6 +16,7 @@
 
 #include "app/lobby_messages.h"
 #include "app/lobby_records.h"
+#include "peers/table/table_players.h"
 #include "platform/base/profile.h"
 #include "platform/ipc/ipc.h"
 
