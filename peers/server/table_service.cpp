@@ -165,8 +165,9 @@ void CTableService::DropTable() {
 void CTableService::OnTableEvent(const TABLE_EVENT& event) {
     if (m_playerChair < 0 || !m_playerPresent) return;
     NOTICE notice;
-    if (BuildNotice(*m_host, event, m_playerChair, UserIdOf(event.chair), &notice))
-        m_outbox.push_back(std::move(notice));
+    if (!BuildNotice(*m_host, event, m_playerChair, UserIdOf(event.chair), &notice)) return;
+    if (m_builtHook) m_builtHook(notice, *m_host);
+    m_outbox.push_back(std::move(notice));
 }
 
 void CTableService::Queue(DWORD id, std::vector<BYTE> body) {

@@ -52,6 +52,13 @@ public:
     // Runs f with the table locked (tests compare the engine with what was sent); f gets null while no
     // player has entered.
     void WithTable(const std::function<void(CTableHost*)>& f);
+    // Called with every table notification as it is built for the player, the table locked and in the
+    // state the notification was built from.
+    using BuiltHook = std::function<void(const NOTICE& notice, CTableHost& host)>;
+    void SetBuiltHook(BuiltHook hook) {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_builtHook = std::move(hook);
+    }
 
 private:
     struct Request;
@@ -74,6 +81,7 @@ private:
     std::string State();
 
     EventSink m_emit;
+    BuiltHook m_builtHook;
     std::mutex m_lock;
     TABLE_OPTIONS m_options;
     bool m_on = false;

@@ -108,7 +108,31 @@ bool CTableProbe::Enter(DWORD* code, std::vector<BYTE>* data) {
     Put(record, 0, m_options.userId);
     Put(record, 16, m_options.tableNo);
     Put(record, 20, m_options.chair);
-    return Request(REQ_ENTER_GAME, record, true, code, data);
+    std::vector<BYTE> reply;
+    bool ok = Request(REQ_ENTER_GAME, record, true, code, &reply);
+    // A rejoin: the running hand's state comes with the reply.
+    if (ok && *code == RC_ENTERED && reply.size() >= sizeof(TABLE_SNAPSHOT)) LoadSnapshot(reply);
+    if (data) *data = reply;
+    return ok;
+}
+
+void CTableProbe::LoadSnapshot(const std::vector<BYTE>& bytes) {
+    TABLE_SNAPSHOT s;
+    std::memcpy(&s, bytes.data(), sizeof s);
+    m_hand = PROBE_HAND();
+    m_handDone = false;
+    m_cards.clear();
+    for (int card : s.hand)
+        if (card >= 0) m_cards.push_back(card);
+    m_banker = s.bankerChair;
+    m_trump = s.trumpSuit;
+    m_level = s.trumpLevel;
+    m_buryingChair = s.buryingChair;
+    m_lead.clear();
+    if (s.trickPosition > 0 && s.trickPosition < 4)
+        for (int card : s.trickPlayCards[0])
+            if (card >= 0) m_lead.push_back(card);
+    m_needPlay = (s.statusWord & 0x100) && s.currentChair == m_options.chair && !m_cards.empty();
 }
 
 bool CTableProbe::GetTableState(DWORD* code, std::vector<BYTE>* data) {

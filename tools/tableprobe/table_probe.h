@@ -66,6 +66,7 @@ public:
 private:
     class App;
     void OnNotice(DWORD id, const std::vector<BYTE>& body);
+    void LoadSnapshot(const std::vector<BYTE>& bytes);
     void Act();
     bool SendCall(DWORD id, int card, int count, int second);
     void Bury();
