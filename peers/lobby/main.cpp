@@ -28,6 +28,7 @@
 
 #include "app/session_records.h"
 #include "peers/lobby/lobby_peer.h"
+#include "platform/base/gbk.h"
 #include "platform/base/profile.h"
 #include "platform/ipc/ipc.h"
 
@@ -35,7 +36,9 @@ namespace {
 
 std::mutex g_out;
 
-void Print(const std::string& line) {
+// Terminal lines are UTF-8; the texts inside the program (the wire, the files) stay GBK.
+void Print(const std::string& gbk) {
+    std::string line = GbkToUtf8(gbk);
     std::lock_guard<std::mutex> guard(g_out);
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);

@@ -16,12 +16,15 @@
 
 #include "peers/server/server_peer.h"
 #include "peers/server/table_service.h"
+#include "platform/base/gbk.h"
 
 namespace {
 
 std::mutex g_out;
 
-void Print(const std::string& line) {
+// Terminal lines are UTF-8; the texts inside the program (the wire, the files) stay GBK.
+void Print(const std::string& gbk) {
+    std::string line = GbkToUtf8(gbk);
     std::lock_guard<std::mutex> guard(g_out);
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);

@@ -174,4 +174,19 @@ TEST_F(LobbyTest, ControlLinesAreAnswered) {
     EXPECT_EQ(lobby.Status(), 0);
 }
 
+// The title travels as GBK (the client's own line above shows it so); the lobby's terminal lines show
+// it as UTF-8 ("测试" as escapes: the sources' literals are compiled to GBK).
+TEST_F(LobbyTest, TerminalLinesAreUtf8) {
+    setenv("MAVO_TEST_CLIENT_SCRIPT", "", 1);
+    ChildProcess lobby(Args({"--title", "\xB2\xE2\xCA\xD4", "--no-snapshot"}));
+    ASSERT_TRUE(lobby.WaitLine("lobby "));
+    lobby.Write("command-line");
+    std::string line;
+    ASSERT_TRUE(lobby.WaitLine("ok command-line ", &line));
+    EXPECT_NE(line.find("\xE6\xB5\x8B\xE8\xAF\x95"), std::string::npos) << line;
+    EXPECT_EQ(line.find("\xB2\xE2\xCA\xD4"), std::string::npos) << line;
+    lobby.Write("quit");
+    ASSERT_TRUE(lobby.Wait());
+}
+
 }  // namespace
