@@ -198,6 +198,8 @@ bool CTableService::OnRequest(const SESSION_LINK& session, DWORD requestId, cons
     bool taken = Handle(request);
     if (taken && wantsReply && !request.answered) Answer(request, RC_OK);
     Flush();
+    // What the step made due (the automatic chairs' answers) runs at once, not at the next tick.
+    m_wake.notify_all();
     return taken;
 }
 
@@ -281,7 +283,10 @@ bool CTableService::Handle(Request& r) {
             return false;
     }
     if (step != STEP_OK) {
-        Refuse(r, CodeOf(step), StepResultName(step));
+        std::string why = StepResultName(step);
+        if (r.id == REQ_CALL_TRUMP || r.id == REQ_COUNTER_CALL)
+            why += " card=" + std::to_string(r.At(16)) + " count=" + std::to_string(r.At(28));
+        Refuse(r, CodeOf(step), why.c_str());
         return true;
     }
     Answer(r, RC_OK);

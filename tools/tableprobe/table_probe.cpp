@@ -19,6 +19,8 @@ using namespace table_wire;
 
 namespace {
 
+constexpr DWORD kDealMs = 150;
+
 int Int(const std::vector<BYTE>& b, size_t offset) {
     return offset + 4 <= b.size() ? static_cast<int>(ReadLe32(b.data() + offset)) : 0;
 }
@@ -214,6 +216,8 @@ void CTableProbe::OnNotice(DWORD id, const std::vector<BYTE>& b) {
             m_bestCaller = -1;
             m_lead.clear();
             m_decideCall = true;
+            // As the client's deal does: the calls made during the deal arrive before it decides.
+            m_decideAt = GetTickCount() + kDealMs;
             m_needBury = m_needPass = m_needPlay = false;
             break;
         case NTF_TRUMP_CALLED:
@@ -295,7 +299,7 @@ bool CTableProbe::SendCall(DWORD id, int card, int count, int second) {
 void CTableProbe::Act() {
     if (m_silent || m_handDone) return;
     const int me = m_options.chair;
-    if (m_decideCall) {
+    if (m_decideCall && static_cast<int>(GetTickCount() - m_decideAt) >= 0) {
         m_decideCall = false;
         if (m_banker != me) {
             Request(REQ_CONTINUE, Head(28), false, nullptr, nullptr);

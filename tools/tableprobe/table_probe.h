@@ -87,5 +87,6 @@ private:
     std::vector<int> m_lead;
     int m_banker = -1, m_trump = 4, m_level = 2, m_buryingChair = -1;
     int m_bestCaller = -1;
+    DWORD m_decideAt = 0;
     bool m_decideCall = false, m_needBury = false, m_needPass = false, m_needPlay = false;
 };

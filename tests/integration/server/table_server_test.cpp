@@ -250,18 +250,21 @@ TEST(TableServer, MidTrickStateAndRejoinAfterADrop) {
 }
 
 TEST(TableServer, SilentClientIsPlayedForAndEarlyTimeoutIgnored) {
-    TableServer server(TestTable(12));
+    // A pace long enough to find chair 3 at its turn.
+    TABLE_OPTIONS options = TestTable(12);
+    options.paceMs = 50;
+    TableServer server(options);
     CTableProbe probe{PROBE_OPTIONS()};
     probe.SetSilent(true);
     ASSERT_TRUE(Seat(probe, server));
     ASSERT_TRUE(probe.StartHand());
     // A next-seat time-out in chair 3's name while chair 3's clock still runs is not taken.
     bool chair3Turn = false;
-    for (int i = 0; i < 3000 && !chair3Turn; ++i) {
+    for (int i = 0; i < 20000 && !chair3Turn; ++i) {
         server.Service().WithTable([&](CTableHost* host) {
             chair3Turn = host && host->TurnChair() == 3 && !host->ClockRanOut(3);
         });
-        if (!chair3Turn) probe.Pump(5);
+        if (!chair3Turn) probe.Pump(1);
     }
     ASSERT_TRUE(chair3Turn);
     {
