@@ -2,6 +2,7 @@
 // vectors, and the lookups and moves the rules make on them.
 
 #include <cstring>
+#include <vector>
 
 #include "rules/mavo_rules.h"
 #include "rules/rules_random.h"
@@ -325,6 +326,10 @@ int CCardRules::IsEqualMasked(int a, int b, int mask) {
 
 // ---- the game level's hand: the test deal of the server settings file ----
 
+void CMavoRules::SetScriptedDeal(const int* cards) {
+    m_scriptedDeal.assign(cards, cards + m_cardCount);
+}
+
 int CMavoRules::BeginHand() {
     DropKeptResult();
     ReadTimeLimits();
@@ -334,6 +339,34 @@ int CMavoRules::BeginHand() {
     m_giveUpCount = 0;
     m_bestCaller = -1;
     std::memset(m_calls, 0, sizeof(m_calls));
+    if (!m_scriptedDeal.empty()) {
+        // The deal runs from the banker in play order: lay the deck out so that each chair gets its list.
+        std::vector<int> script;
+        script.swap(m_scriptedDeal);
+        m_cardTable.RemoveAll();
+        m_banker = ChooseBanker();
+        m_dealStartIndex = GetDealStartIndex();
+        m_firstDealChair = m_banker;
+        int perChair = (m_cardCount - m_bottomCount) / TEST_DEAL_CHAIRS;
+        std::vector<int> order(static_cast<size_t>(m_cardCount), -1);
+        for (int r = 0; r < perChair; ++r)
+            for (int k = 0, chair = m_banker; k < TEST_DEAL_CHAIRS; ++k, chair = NextChair(chair))
+                order[static_cast<size_t>(m_dealStartIndex + r * TEST_DEAL_CHAIRS + k) % order.size()] =
+                    script[static_cast<size_t>(perChair * chair + r)];
+        for (int k = 0; k < m_bottomCount; ++k)
+            order[static_cast<size_t>(m_dealStartIndex + perChair * TEST_DEAL_CHAIRS + k) % order.size()] =
+                script[static_cast<size_t>(perChair * TEST_DEAL_CHAIRS + k)];
+        for (int card : order) m_cardTable.Add(CARD_ENTRY{card, GetSuit(card), GetFace(card), CS_NONE, -1, 0, 0});
+        if (!CheckDeck()) {
+            m_cardTable.RemoveAll();
+            Shuffle();
+        }
+        Deal();
+        m_markCardIndex = GetMarkCardIndex();
+        m_markCard = GetMarkCard();
+        m_dealBanker = GetDealBanker();
+        return 1;
+    }
     if (!IsTestDealOn()) return CCardRules::BeginHand();
 
     int chairs[TEST_DEAL_CHAIRS][HAND_LIST_SIZE];

@@ -4,6 +4,7 @@
 // the server settings file MaVoSvr.ini with its test deal.
 
 #include <string>
+#include <vector>
 
 #include "rules/trump_rules.h"
 
@@ -117,6 +118,9 @@ public:
     int WriteTestDeal(const int chairs[TEST_DEAL_CHAIRS][HAND_LIST_SIZE], const int* bottom);
     // The first-play and other-play time limits of this table, read at the start of every hand.
     void ReadTimeLimits();
+    // The host's deal for the next hand only: 108 codes, 25 for each chair in chair order, then the
+    // eight of the bottom. A list that is not one whole deck is not played (the deck is shuffled).
+    void SetScriptedDeal(const int* cards);
 
     int GetLeastRank() const { return m_leastRank; }
     int GetLeastBout() const { return m_leastBout; }
@@ -150,6 +154,7 @@ protected:
     int m_settleWord;
     int m_settleA[4];
     int m_settleB[4];
+    std::vector<int> m_scriptedDeal;  // empty: none
 };
 
 // A rules engine with the client's standard construction values; cheap enough to build for

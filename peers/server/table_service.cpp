@@ -150,6 +150,8 @@ void CTableService::NewTable(int tableNo) {
     m_host->SetMatchHands(m_options.matchHands);
     m_host->SetRemote(m_playerChair, true);
     m_host->SetObserver(this);
+    if (!m_deal.empty()) m_host->Rules().SetScriptedDeal(m_deal.data());
+    m_deal.clear();
     m_host->Tick(NowMs());
 }
 
@@ -163,6 +165,10 @@ void CTableService::DropTable() {
 // ---- notifications ----
 
 void CTableService::OnTableEvent(const TABLE_EVENT& event) {
+    if (event.kind == TABLE_EVENT::HAND_ENDED && !m_deal.empty()) {
+        m_host->Rules().SetScriptedDeal(m_deal.data());
+        m_deal.clear();
+    }
     if (m_playerChair < 0 || !m_playerPresent) return;
     NOTICE notice;
     if (!BuildNotice(*m_host, event, m_playerChair, UserIdOf(event.chair), &notice)) return;
@@ -463,6 +469,31 @@ bool CTableService::OnCommand(const std::string& line, std::string* answer) {
         }
         m_player.end();
         *answer = "ok drop";
+        return true;
+    }
+    if (word == "deal") {
+        std::vector<int> cards;
+        bool seen[CARD_COUNT] = {};
+        for (const auto& a : args) {
+            char* end = nullptr;
+            long card = std::strtol(a.c_str(), &end, 10);
+            if (*end || card < 0 || card >= CARD_COUNT || seen[card]) {
+                *answer = "error deal takes each of the 108 codes once";
+                return true;
+            }
+            seen[card] = true;
+            cards.push_back(static_cast<int>(card));
+        }
+        if (cards.size() != CARD_COUNT) {
+            *answer = "error deal takes each of the 108 codes once";
+            return true;
+        }
+        // The next hand's: a hand that runs keeps its cards.
+        if (m_host && !m_host->HandRunning())
+            m_host->Rules().SetScriptedDeal(cards.data());
+        else
+            m_deal = cards;
+        *answer = "ok deal";
         return true;
     }
     if (word == "match") {

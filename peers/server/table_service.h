@@ -4,7 +4,8 @@
 // table notification to the player's session and runs the table's clock. Test and play equipment:
 // one table, no accounts, silver or persistence.
 //
-// Control lines: table seed=N pace=MS [fast] | state | drop | match hands=N.
+// Control lines: table seed=N pace=MS [fast] | state | drop | match hands=N | deal <108 codes> (the
+// next hand's deal: 25 codes for each chair in chair order, then the bottom's eight).
 // Event lines: "refused <request> <why>", "notify <id> chair=<c> len=<n>", "seated <user> chair=<c>",
 // "ack <request> chair=<c>", "timeout <taken|ignored> chair=<c>", "left <user>".
 #pragma once
@@ -95,6 +96,7 @@ private:
     SESSION_LINK m_player;
     bool m_playerPresent = false;
     std::vector<NOTICE> m_outbox;
+    std::vector<int> m_deal;  // the next hand's scripted deal, empty: none
     std::thread m_clock;
     std::condition_variable m_wake;
     bool m_stopping = false;

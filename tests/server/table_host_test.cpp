@@ -131,7 +131,7 @@ TEST(TableHostSteps, RefusalsChangeNothing) {
 
 TEST(TableHostSteps, CallsOutOfPhaseOrNotHeldAreRefused) {
     RemoteChairTable table(3);
-    ASSERT_EQ(table.host.Phase(), TP_CALLING);
+    ASSERT_EQ(table.host.Phase(), TP_CALLING) << table.host.Error();
     std::vector<BYTE> before = table.State();
     EXPECT_EQ(table.host.Call(kRemote, NotHeld(table.host, kRemote), 1, -1), STEP_FAILED);
     EXPECT_EQ(table.host.Call(kRemote, table.Hand(kRemote)[0], 4, -1), STEP_FAILED);
@@ -311,11 +311,47 @@ TEST(TableHostSim, AutomaticPlayersNeverHaveAStepRefused) {
     RecordingObserver observer;
     host.SeatPlayers();
     host.SetObserver(&observer);
-    for (int hand = 0; hand < 60; ++hand) ASSERT_TRUE(host.PlayHand()) << host.Error();
+    for (int hand = 0; hand < 500; ++hand) ASSERT_TRUE(host.PlayHand()) << host.Error();
     EXPECT_EQ(host.RefusedAutoSteps(), 0);
     EXPECT_EQ(observer.Count(TABLE_EVENT::THROW_FAILED), 0);
-    EXPECT_EQ(observer.Count(TABLE_EVENT::HAND_ENDED), 60);
+    EXPECT_EQ(observer.Count(TABLE_EVENT::HAND_ENDED), 500);
     SetRulesRandom(previous);
+}
+
+}  // namespace
+
+namespace {
+
+// Each chair gets exactly its 25 scripted cards and the bottom its eight, whoever the banker is.
+TEST(TableHostDeal, ScriptedDealGivesEachChairItsList) {
+    for (uint64_t seed : {1u, 2u, 3u, 4u}) {
+        CSeededRulesRandom random(seed);
+        IRulesRandom* previous = SetRulesRandom(&random);
+        std::vector<int> cards(CARD_COUNT);
+        for (int i = 0; i < CARD_COUNT; ++i) cards[static_cast<size_t>(i)] = (i * 37 + static_cast<int>(seed)) % CARD_COUNT;
+        CTableHost host;
+        host.SeatPlayers();
+        host.SetChecking(true);
+        host.Rules().SetScriptedDeal(cards.data());
+        // One remote chair holds the table at its calling.
+        host.SetRemote(0, true);
+        host.Tick(0);
+        ASSERT_EQ(host.Start(0), STEP_OK);
+        ASSERT_EQ(host.Phase(), TP_CALLING) << host.Error();
+        for (int chair = 0; chair < 4; ++chair) {
+            int hand[HAND_LIST_SIZE];
+            int n = host.Rules().GetHandCards(chair, hand, HAND_LIST_SIZE);
+            std::vector<int> got(hand, hand + n), want(cards.begin() + 25 * chair, cards.begin() + 25 * chair + 25);
+            std::sort(got.begin(), got.end());
+            std::sort(want.begin(), want.end());
+            EXPECT_EQ(got, want) << "seed " << seed << " chair " << chair;
+        }
+        std::vector<int> bottom(host.Rules().GetBottom(), host.Rules().GetBottom() + 8);
+        EXPECT_EQ(bottom, std::vector<int>(cards.begin() + 100, cards.end()));
+        host.SetRemote(0, false);
+        ASSERT_TRUE(host.PlayHand()) << host.Error();
+        SetRulesRandom(previous);
+    }
 }
 
 }  // namespace

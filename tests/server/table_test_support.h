@@ -61,14 +61,27 @@ public:
         return Reach(phase, [] { return true; });
     }
 
-    // The engine's whole state as the chair's full table view, for before-and-after comparisons.
+    // The engine's state as every chair's snapshot, the card table and the kind vectors (the table
+    // view would carry the engine's clock stamps, which move by themselves).
     std::vector<BYTE> State() {
         std::vector<BYTE> bytes;
+        CMavoRules& rules = host.Rules();
         for (int chair = 0; chair < 4; ++chair) {
-            std::vector<BYTE> info(static_cast<size_t>(host.Rules().GetTableInfoSize()));
-            host.Rules().FillTableInfo(chair, info.data(), static_cast<int>(info.size()), 0);
-            bytes.insert(bytes.end(), info.begin(), info.end());
+            TABLE_SNAPSHOT snapshot{};
+            rules.FillSnapshot(chair, reinterpret_cast<BYTE*>(&snapshot), sizeof snapshot, 0);
+            const BYTE* p = reinterpret_cast<const BYTE*>(&snapshot);
+            bytes.insert(bytes.end(), p, p + sizeof snapshot);
+            const BYTE* kinds = reinterpret_cast<const BYTE*>(rules.GetChairKinds(chair));
+            bytes.insert(bytes.end(), kinds, kinds + KIND_VECTOR_SIZE * sizeof(int));
         }
+        const CCardTable& table = rules.GetCardTable();
+        for (int i = 0; i < table.GetSize(); ++i) {
+            const CARD_ENTRY& e = table[i];
+            for (int v : {e.card, e.status, e.owner}) bytes.insert(bytes.end(), reinterpret_cast<const BYTE*>(&v), reinterpret_cast<const BYTE*>(&v) + sizeof v);
+        }
+        for (int v : {rules.GetStatusWord(), rules.GetCurrentChair(), rules.GetBestCaller(), rules.GetGiveUpCount(),
+                      rules.GetBuryingChair(), rules.GetTrumpSuit()})
+            bytes.insert(bytes.end(), reinterpret_cast<const BYTE*>(&v), reinterpret_cast<const BYTE*>(&v) + sizeof v);
         return bytes;
     }
 

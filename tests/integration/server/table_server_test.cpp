@@ -350,4 +350,26 @@ TEST(TableServer, RefusalsOverTheWire) {
     EXPECT_NE(state.rfind("ok state"), std::string::npos);
 }
 
+TEST(TableServer, ScriptedDealReachesThePlayersHand) {
+    TableServer server(TestTable(6));
+    std::string line = "deal";
+    std::vector<int> cards;
+    for (int i = 0; i < CARD_COUNT; ++i) cards.push_back((i * 41 + 5) % CARD_COUNT);
+    for (int card : cards) line += " " + std::to_string(card);
+    EXPECT_EQ(server.Command("deal 1 2 3"), "error deal takes each of the 108 codes once");
+    EXPECT_EQ(server.Command(line), "ok deal");
+    CTableProbe probe{PROBE_OPTIONS()};
+    std::vector<int> dealt;
+    probe.SetNoticeHook([&](DWORD id, const std::vector<BYTE>& body) {
+        if (id != NTF_ROUND_START || !dealt.empty()) return;
+        for (size_t i = 0; i < HAND_LIST_SIZE; ++i)
+            if (Int(body, 72 + 4 * i) >= 0) dealt.push_back(Int(body, 72 + 4 * i));
+    });
+    ASSERT_TRUE(Seat(probe, server));
+    PROBE_HAND hand;
+    std::string error;
+    ASSERT_TRUE(probe.PlayHand(&hand, &error)) << error;
+    EXPECT_EQ(Sorted(dealt), Sorted(std::vector<int>(cards.begin() + 25 * kChair, cards.begin() + 25 * kChair + 25)));
+}
+
 }  // namespace
