@@ -167,9 +167,9 @@ void ExpectSnapshot(const std::vector<BYTE>& wire, CTableHost& host) {
 }
 
 TEST(TableServer, WholeHandOverLoopbackMatchesTheEngine) {
+    Checker checker;  // outlives the server, whose clock calls it
     TableServer server(TestTable(7));
     CTableProbe probe{PROBE_OPTIONS()};
-    Checker checker;
     Hook(server, probe, checker);
     std::vector<BYTE> enter;
     ASSERT_TRUE(Seat(probe, server, &enter));
@@ -215,6 +215,7 @@ TEST(TableServer, EnteringListsTheThreeAutomaticPlayers) {
 }
 
 TEST(TableServer, MidTrickStateAndRejoinAfterADrop) {
+    Checker checker;  // outlives the server, whose clock calls it
     TableServer server(TestTable(9));
     auto probe = std::make_unique<CTableProbe>(PROBE_OPTIONS());
     ASSERT_TRUE(Seat(*probe, server));
@@ -244,7 +245,6 @@ TEST(TableServer, MidTrickStateAndRejoinAfterADrop) {
     ASSERT_TRUE(Seat(*again, server, &enter));
     server.Service().WithTable([&](CTableHost* host) { ExpectSnapshot(enter, *host); });
     // The rest of the hand: the probe knows its hand from the snapshot it rejoined with.
-    Checker checker;
     server.Service().SetBuiltHook([&checker](const NOTICE& n, CTableHost& host) { checker.Built(n, host); });
     ASSERT_TRUE(again->Pump(60000, [&] { return checker.lastFlags != -1; })) << "the hand did not end";
 }

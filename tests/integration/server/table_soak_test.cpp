@@ -47,10 +47,15 @@ TEST(TableSoak, TwoHundredHandsKeepDescriptorsAndMemoryFlat) {
     int firstFds = *std::max_element(fds.begin(), fds.begin() + 50);
     int lastFds = *std::max_element(fds.end() - 50, fds.end());
     EXPECT_LE(lastFds, firstFds);
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // A sanitizer keeps freed memory aside on purpose; the leak checker at exit stands in for this.
+    (void)rss;
+#else
     long firstRss = *std::max_element(rss.begin(), rss.begin() + 50);
     long lastRss = *std::max_element(rss.end() - 50, rss.end());
     // A leak of a few kilobytes a hand would pass this over 150 hands; a per-hand record would not.
     EXPECT_LE(lastRss, firstRss + 16 * 1024) << "KiB";
+#endif
 }
 
 }  // namespace
