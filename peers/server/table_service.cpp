@@ -401,7 +401,7 @@ void CTableService::OnSessionEnded(int number) {
     if (number != m_player.number || !m_playerPresent) return;
     m_playerPresent = false;
     m_player = SESSION_LINK();
-    m_outbox.clear();
+    // Nothing more can reach the session; the chair is played for until it comes back.
     if (m_host) m_host->SetPresent(m_playerChair, false);
     m_outbox.clear();
 }
