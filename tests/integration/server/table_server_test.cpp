@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -136,7 +137,8 @@ public:
             EXPECT_EQ(m_received[i].body, sent[i].body) << i;
         }
     }
-    int hands = 0, plays = 0, lastFlags = -1;
+    // Read by the test's thread while the server's threads write them.
+    std::atomic<int> hands{0}, plays{0}, lastFlags{-1};
 
 private:
     std::mutex m_lock;
