@@ -5,6 +5,8 @@
 
 #include "net/util.h"
 
+using namespace table_wire;
+
 namespace {
 
 void Put(std::vector<BYTE>& body, size_t offset, int value) {

@@ -10,8 +10,6 @@
 #include "peers/table/table_wire.h"
 #include "platform/base/types.h"
 
-using namespace table_wire;
-
 inline constexpr size_t kPlayReplySize = 136;
 inline constexpr size_t kCorrectedReplySize = 20 + 4 * HAND_LIST_SIZE;
 inline constexpr size_t kTablePlayersEntries = 64;

@@ -10,6 +10,8 @@
 #include "net/util.h"
 #include "peers/table/table_players.h"
 
+using namespace table_wire;
+
 namespace {
 
 constexpr size_t kEnterRecord = 108;
