@@ -90,6 +90,8 @@ void ThinLine(Dc& dc, const Pen* pen, int x0, int y0, int x1, int y1) {
     uint32_t ink = DevicePixel(dc, pen->color) | view.alpha;
     uint32_t gap = DevicePixel(dc, dc.state.bkColor) | view.alpha;
     bool fillGaps = dc.state.bkMode == OPAQUE;
+    int rop2 = dc.state.rop2;
+    bool copy = rop2 == R2_COPYPEN;
     int on, off;
     DashOf(pen->style, &on, &off);
     bool simple = drawable.Rects().size() == 1;
@@ -102,7 +104,8 @@ void ThinLine(Dc& dc, const Pen* pen, int x0, int y0, int x1, int y1) {
         bool inked = off == 0 || n % (on + off) < on;
         if ((inked || fillGaps) && x >= box.left && x < box.right && y >= box.top && y < box.bottom &&
             (simple || drawable.Contains(x, y))) {
-            view.Row(y)[x] = inked ? ink : gap;
+            uint32_t* px = view.Row(y) + x;
+            *px = (copy ? (inked ? ink : gap) : Rop2Pixel(rop2, inked ? ink : gap, *px & 0xFFFFFF)) | view.alpha;
             touched = {std::min(touched.left, static_cast<LONG>(x)),
                        std::min(touched.top, static_cast<LONG>(y)),
                        std::max(touched.right, static_cast<LONG>(x + 1)),
@@ -227,26 +230,29 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
     Pen* pen = PenOf(*dc);
+    uint8_t rop = TernaryOfRop2(dc->state.rop2);
+    // A hollow brush leaves the inside alone whatever the mix (R2_NOT needs no brush to invert).
+    Brush* brush = dc->state.brush && dc->state.brush->style != BS_NULL ? dc->state.brush : nullptr;
     bool noPen = !pen || pen->style == PS_NULL;
     if (noPen) {
-        FillWithBrush(*dc, left, top, right - 1, bottom - 1, dc->state.brush, 0xF0);
+        if (brush) FillWithBrush(*dc, left, top, right - 1, bottom - 1, dc->state.brush, rop);
         return TRUE;
     }
     if (right - left < 2 || bottom - top < 2) {
         // Too small for an inside: the pen alone.
         Brush ink;
         ink.color = pen->color;
-        FillWithBrush(*dc, left, top, right, bottom, &ink, 0xF0);
+        FillWithBrush(*dc, left, top, right, bottom, &ink, rop);
         return TRUE;
     }
-    FillWithBrush(*dc, left + 1, top + 1, right - 1, bottom - 1, dc->state.brush, 0xF0);
+    if (brush) FillWithBrush(*dc, left + 1, top + 1, right - 1, bottom - 1, brush, rop);
     if (IsThinSolid(pen) && pen->style == PS_SOLID) {
         Brush ink;
         ink.color = pen->color;
-        FillWithBrush(*dc, left, top, right, top + 1, &ink, 0xF0);
-        FillWithBrush(*dc, left, bottom - 1, right, bottom, &ink, 0xF0);
-        FillWithBrush(*dc, left, top + 1, left + 1, bottom - 1, &ink, 0xF0);
-        FillWithBrush(*dc, right - 1, top + 1, right, bottom - 1, &ink, 0xF0);
+        FillWithBrush(*dc, left, top, right, top + 1, &ink, rop);
+        FillWithBrush(*dc, left, bottom - 1, right, bottom, &ink, rop);
+        FillWithBrush(*dc, left, top + 1, left + 1, bottom - 1, &ink, rop);
+        FillWithBrush(*dc, right - 1, top + 1, right, bottom - 1, &ink, rop);
         return TRUE;
     }
     POINT corners[4] = {{left, top}, {right - 1, top}, {right - 1, bottom - 1}, {left, bottom - 1}};
@@ -334,4 +340,17 @@ BOOL FillRgn(HDC hdc, HRGN region, HBRUSH handle) {
     for (const RECT& r : rgn->region.Rects())
         FillWithBrush(*dc, r.left, r.top, r.right, r.bottom, brush, 0xF0);
     return TRUE;
+}
+
+int SetROP2(HDC hdc, int mode) {
+    Dc* dc = LookupDc(hdc);
+    if (!dc || mode < R2_BLACK || mode > R2_WHITE) return 0;
+    int old = dc->state.rop2;
+    dc->state.rop2 = mode;
+    return old;
+}
+
+int GetROP2(HDC hdc) {
+    Dc* dc = LookupDc(hdc);
+    return dc ? dc->state.rop2 : 0;
 }

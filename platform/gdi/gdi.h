@@ -422,3 +422,5 @@ int ExcludeClipRect(HDC dc, int left, int top, int right, int bottom);
 int GetClipBox(HDC dc, RECT* box);
 // 1 and a copy in `region` when the DC has a clip region, 0 when it has none, -1 on error.
 int GetClipRgn(HDC dc, HRGN region);
+
+#include "platform/gdi/blend.h"

@@ -122,6 +122,7 @@ struct DcState {
     int bkMode = OPAQUE;
     int polyFillMode = ALTERNATE;
     int graphicsMode = GM_COMPATIBLE;
+    int rop2 = R2_COPYPEN;
     POINT brushOrg{0, 0};
     POINT position{0, 0};
     POINT windowOrg{0, 0};
@@ -212,6 +213,25 @@ struct PixelView {
 // The DC's area of its surface, flushed for direct access.
 PixelView ViewOf(Dc& dc);
 void MarkDirty(Dc& dc, RECT deviceRect);
+
+// The ternary raster operation that applies a binary one (R2_*) with the brush as the pen.
+inline uint8_t TernaryOfRop2(int rop2) {
+    unsigned table = static_cast<unsigned>(rop2 - 1) & 0xF;  // bit (pen * 2 + destination)
+    uint8_t op = 0;
+    for (int i = 0; i < 8; ++i)
+        if ((table >> (((i >> 2) & 1) * 2 + (i & 1))) & 1) op = static_cast<uint8_t>(op | (1 << i));
+    return op;
+}
+// Combines a pen pixel with a destination pixel by a binary raster operation.
+inline uint32_t Rop2Pixel(int rop2, uint32_t pen, uint32_t dst) {
+    unsigned table = static_cast<unsigned>(rop2 - 1) & 0xF;
+    uint32_t r = 0;
+    if (table & 1) r |= ~pen & ~dst;
+    if (table & 2) r |= ~pen & dst;
+    if (table & 4) r |= pen & ~dst;
+    if (table & 8) r |= pen & dst;
+    return r & 0xFFFFFF;
+}
 
 // Fills a logical rectangle with a brush through the raster engine (blit.cpp).
 BOOL FillWithBrush(Dc& dc, double left, double top, double right, double bottom, Brush* brush, uint8_t rop);
