@@ -237,6 +237,11 @@ public:
     BOOL DrawEdge(RECT* rect, UINT edge, UINT flags);
     BOOL DrawIcon(int x, int y, HICON icon);
     BOOL DrawIcon(POINT p, HICON icon) { return DrawIcon(p.x, p.y, icon); }
+    // DrawState with the image's type filled in from the overload; `flags` are the DSS_* ones.
+    BOOL DrawState(CPoint point, CSize size, HICON icon, UINT flags, HBRUSH brush = nullptr);
+    BOOL DrawState(CPoint point, CSize size, HBITMAP bitmap, UINT flags, HBRUSH brush = nullptr);
+    BOOL DrawState(CPoint point, CSize size, LPCSTR text, UINT flags, BOOL prefixText = TRUE, int textLength = 0,
+                   HBRUSH brush = nullptr);
 
 protected:
     // Set when this object made the DC: its original selections go back before it is released.
