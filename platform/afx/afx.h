@@ -19,5 +19,6 @@
 #include "platform/afx/splitter_wnd.h"
 #include "platform/afx/thread.h"
 #include "platform/afx/view.h"
+#include "platform/afx/tooltip.h"
 #include "platform/afx/wnd.h"
 #include "platform/base/cstring.h"
