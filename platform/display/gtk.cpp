@@ -969,6 +969,7 @@ DisplayBackend* StartGtkDisplay(const GtkDisplayOptions& options) {
     if (options.install) {
         if (backend->HaveMetrics()) SetScreenMetrics(backend->Metrics());
         SetDisplayBackend(backend);
+        InstallGtkColorDialog();
     }
     return backend;
 }
@@ -996,6 +997,15 @@ GtkBackend* Running() {
 }
 
 }  // namespace
+
+bool RunOnGtkThread(HWND owner, const std::function<void(GtkWidget* ownerWindow)>& fn) {
+    GtkBackend* backend = Running();
+    if (!backend) return false;
+    return backend->RunSync([&] {
+        auto native = owner ? backend->Native(owner) : nullptr;
+        fn(native ? native->window : nullptr);
+    });
+}
 
 unsigned long GetGtkNativeWindowId(HWND window) {
     GtkBackend* backend = Running();

@@ -8,6 +8,7 @@
 
 #include <cairo.h>
 
+#include <functional>
 #include <string>
 
 #include "platform/user/backend.h"
@@ -54,3 +55,12 @@ bool SaveGtkWindowPng(HWND window, const std::string& path);
 // The virtual-key code of a GDK key value as an unshifted US layout types it (0: none). Exposed for
 // tests of the mapping.
 UINT GtkKeyvalToVirtualKey(unsigned int keyval);
+
+// ---- Native dialogs
+
+typedef struct _GtkWidget GtkWidget;
+// Runs `fn` on the toolkit thread with the native window of `owner` (null when it has none) and waits
+// for it; false when the toolkit is not running.
+bool RunOnGtkThread(HWND owner, const std::function<void(GtkWidget* ownerWindow)>& fn);
+// ChooseColor over GTK's colour chooser (gtk_color.cpp); installed at start unless a handler is set.
+void InstallGtkColorDialog();
