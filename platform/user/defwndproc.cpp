@@ -98,7 +98,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             if (!(wp->flags & SWP_NOMOVE)) SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(wp->x, wp->y));
             if (!(wp->flags & SWP_NOSIZE)) {
                 WPARAM kind = IsZoomed(hwnd) ? SIZE_MAXIMIZED : IsIconic(hwnd) ? SIZE_MINIMIZED : SIZE_RESTORED;
-                SendMessage(hwnd, WM_SIZE, kind, MAKELPARAM(wp->cx, wp->cy));
+                // The client area's size: the scroll bars are not part of it.
+                RECT client{0, 0, wp->cx, wp->cy};
+                GetClientRect(hwnd, &client);
+                SendMessage(hwnd, WM_SIZE, kind, MAKELPARAM(client.right, client.bottom));
             }
             return 0;
         }
@@ -150,8 +153,14 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             RECT r;
             POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
             if (!GetWindowRect(hwnd, &r)) return HTNOWHERE;
-            return Contains(r, p) ? HTCLIENT : HTNOWHERE;
+            if (!Contains(r, p)) return HTNOWHERE;
+            return ScrollBarHitTest(hwnd, POINT{p.x - r.left, p.y - r.top});
         }
+        case WM_NCLBUTTONDOWN:
+        case WM_NCLBUTTONDBLCLK:
+            if (wParam == static_cast<WPARAM>(HTVSCROLL) || wParam == static_cast<WPARAM>(HTHSCROLL))
+                TrackWindowScrollBar(hwnd, static_cast<LRESULT>(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            return 0;
         case WM_SYSKEYDOWN:
             if (wParam == VK_F4 && (lParam & KF_ALTDOWN_BIT))
                 SendMessage(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_CLOSE, 0);

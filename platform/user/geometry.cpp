@@ -100,6 +100,8 @@ namespace {
 // descendants, skipping `excluded` windows with what they hold; disabled children stop the search at
 // their parent. `parent` itself when no child is there.
 HWND DeepestLocked(Window* parent, POINT point, const std::vector<HWND>& excluded) {
+    // The parent's scroll bars hold no children.
+    if (!Contains(ClientRectOf(*parent), point)) return parent->handle;
     for (HWND ch : parent->children) {
         Window* c = W(ch);
         if (!c || !(c->style & WS_VISIBLE) || !Contains(c->rect, point)) continue;

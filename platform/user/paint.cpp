@@ -80,9 +80,9 @@ std::vector<HWND>& SiblingsLocked(const Window* w) {
     return U().topLevels;
 }
 
-Region VisibleRegionLocked(const Window* w, bool clipChildren, bool clipSiblings) {
+Region VisibleRegionLocked(const Window* w, bool clipChildren, bool clipSiblings, bool wholeWindow) {
     if (!VisibleLocked(w)) return Region();
-    Region r = RectRegion(ClientRectOf(*w));
+    Region r = RectRegion(wholeWindow ? WindowAreaOf(*w) : ClientRectOf(*w));
     if (clipChildren) {
         for (HWND ch : w->children) {
             Window* c = W(ch);
@@ -107,7 +107,8 @@ Region VisibleRegionLocked(const Window* w, bool clipChildren, bool clipSiblings
                 r = Region::Combine(r, sr, Region::Op::Diff);
             }
         }
-        r = r.Intersect(RECT{px, py, px + Width(parent->rect), py + Height(parent->rect)});
+        RECT parentClient = ClientRectOf(*parent);  // children stay out of the parent's scroll bars
+        r = r.Intersect(RECT{px, py, px + parentClient.right, py + parentClient.bottom});
         node = parent;
         ox = px;
         oy = py;
@@ -135,7 +136,7 @@ void EnsureSurfaceLocked(Window* top) {
     top->surface = fresh;
 }
 
-HDC MakeWindowDc(HWND hwnd, const Region* limit, bool clipChildren, bool clipSiblings) {
+HDC MakeWindowDc(HWND hwnd, const Region* limit, bool clipChildren, bool clipSiblings, bool wholeWindow) {
     std::lock_guard<std::mutex> guard(U().lock);
     Window* w = W(hwnd);
     if (!w) {
@@ -155,7 +156,7 @@ HDC MakeWindowDc(HWND hwnd, const Region* limit, bool clipChildren, bool clipSib
     if (!dc) return nullptr;
     LONG dx = off.x - left, dy = off.y - topY;
     if (dx || dy) SetViewportOrgEx(dc, dx, dy, nullptr);
-    Region visible = VisibleRegionLocked(w, clipChildren, clipSiblings);
+    Region visible = VisibleRegionLocked(w, clipChildren, clipSiblings, wholeWindow);
     if (limit) visible = Region::Combine(visible, *limit, Region::Op::And);
     visible.Offset(dx, dy);
     HRGN rgn = CreateRectRgn(0, 0, 0, 0);
@@ -226,6 +227,8 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
         w->internalPaint = false;
         DropFromPaintListLocked(w);
     }
+    // The non-client part first, as WM_NCPAINT comes before WM_PAINT.
+    PaintWindowScrollBars(hwnd);
     HDC dc = MakeWindowDc(hwnd, &area, ClipChildrenOf(hwnd), ClipSiblingsOf(hwnd));
     if (!dc) return nullptr;
     paint->hdc = dc;
@@ -257,7 +260,8 @@ HDC GetDC(HWND hwnd) {
 }
 
 HDC GetWindowDC(HWND hwnd) {
-    return GetDC(hwnd);
+    if (!hwnd || hwnd == kDesktop) return GetDC(hwnd);
+    return MakeWindowDc(hwnd, nullptr, false, ClipSiblingsOf(hwnd), true);
 }
 
 HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags) {

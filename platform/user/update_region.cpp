@@ -33,7 +33,14 @@ void DropFromPaintListLocked(Window* w) {
 void InvalidateLocked(Window* w, const Region& area, bool erase, Children children) {
     if (!VisibleLocked(w)) return;
     Region r = area.Intersect(ClientRectOf(*w));
-    if (r.Empty()) return;
+    if (r.Empty()) {
+        // Only the scroll bars were covered: a paint draws them again.
+        if (HasNonClient(*w) && !area.Intersect(WindowAreaOf(*w)).Empty()) {
+            w->internalPaint = true;
+            AddToPaintListLocked(w);
+        }
+        return;
+    }
     w->update = Region::Combine(w->update, r, Region::Op::Or);
     if (erase) w->erasePending = true;
     AddToPaintListLocked(w);

@@ -2,6 +2,7 @@
 // display seam share; only those files of platform/user include this.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -25,8 +26,20 @@ inline LONG Height(const RECT& r) {
 inline Region RectRegion(const RECT& r) {
     return Region::FromRect(r.left, r.top, r.right, r.bottom);
 }
+// The window's own scroll bars take a strip along its right (WS_VSCROLL) and bottom (WS_HSCROLL)
+// edge: its non-client area. The client origin stays the window's origin.
+inline constexpr LONG kScrollBarSize = 16;
 inline RECT ClientRectOf(const Window& w) {
+    LONG width = Width(w.rect), height = Height(w.rect);
+    if (w.style & WS_VSCROLL) width = std::max<LONG>(0, width - kScrollBarSize);
+    if (w.style & WS_HSCROLL) height = std::max<LONG>(0, height - kScrollBarSize);
+    return RECT{0, 0, width, height};
+}
+inline RECT WindowAreaOf(const Window& w) {
     return RECT{0, 0, Width(w.rect), Height(w.rect)};
+}
+inline bool HasNonClient(const Window& w) {
+    return (w.style & (WS_VSCROLL | WS_HSCROLL)) != 0;
 }
 inline bool Contains(const RECT& r, POINT p) {
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
@@ -48,7 +61,8 @@ POINT OffsetInTopLocked(const Window* w);
 POINT ScreenOriginLocked(const Window* w);
 std::vector<HWND>& SiblingsLocked(const Window* w);
 // What of the window can be drawn on, in its client coordinates.
-Region VisibleRegionLocked(const Window* w, bool clipChildren, bool clipSiblings);
+// `wholeWindow`: the window's whole area, its non-client part included (children are inside the client).
+Region VisibleRegionLocked(const Window* w, bool clipChildren, bool clipSiblings, bool wholeWindow = false);
 
 void AddToPaintListLocked(Window* w);
 void DropFromPaintListLocked(Window* w);
@@ -69,7 +83,7 @@ void NotifyChanged(HWND hwnd);
 void Present(HWND top, cairo_surface_t* surface, const RECT& rect);
 // A DC on the window's part of its top-level surface, limited to `limit` (client coordinates) when
 // given. Null for a bad handle.
-HDC MakeWindowDc(HWND hwnd, const Region* limit, bool clipChildren, bool clipSiblings);
+HDC MakeWindowDc(HWND hwnd, const Region* limit, bool clipChildren, bool clipSiblings, bool wholeWindow = false);
 bool ClipChildrenOf(HWND hwnd);
 bool ClipSiblingsOf(HWND hwnd);
 // Sends WM_ERASEBKGND now if an erase is pending; the DC is clipped to the update region.
@@ -86,5 +100,14 @@ HBRUSH ClassBrush(HBRUSH brush);
 
 // `notify`: WM_SHOWWINDOW is sent (not when the window is hidden on its way out).
 BOOL HideWindow(HWND hwnd, bool notify, bool top);
+
+// ---- The window's own scroll bars (scrollbar.cpp, scrollbar_track.cpp), outside the lock
+
+// Draws the bars the window's style gives it.
+void PaintWindowScrollBars(HWND hwnd);
+// HTVSCROLL, HTHSCROLL, HTNOWHERE for the corner between both, or HTCLIENT (window coordinates).
+LRESULT ScrollBarHitTest(HWND hwnd, POINT windowPoint);
+// A press on a bar (hit HTVSCROLL or HTHSCROLL): runs the tracking loop until the button is up.
+void TrackWindowScrollBar(HWND hwnd, LRESULT hit, POINT screen);
 
 }  // namespace platform_detail

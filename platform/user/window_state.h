@@ -32,6 +32,18 @@ struct WindowClass {
     int windows = 0;
 };
 
+// One of a window's own scroll bars (scrollbar.cpp).
+struct WindowScrollBar {
+    int min = 0;
+    int max = 100;
+    int page = 0;
+    int pos = 0;
+    int trackPos = 0;
+    bool tracking = false;    // the thumb is being dragged
+    UINT disabled = 0;        // ESB_DISABLE_* arrows
+    int pressed = 0;          // the part held down while tracking, 0 for none
+};
+
 struct Window {
     HWND handle = nullptr;
     DWORD threadId = 0;
@@ -60,6 +72,7 @@ struct Window {
     // Top-level windows: the retained pixels (RGB24, the window's size), made when first needed.
     cairo_surface_t* surface = nullptr;
     bool announced = false;  // the display backend knows the window
+    WindowScrollBar scrollBars[2];  // SB_HORZ, SB_VERT
 };
 
 struct SentRecord {
