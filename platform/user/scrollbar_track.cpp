@@ -79,6 +79,9 @@ void platform_detail::TrackWindowScrollBar(HWND hwnd, LRESULT hit, POINT screen)
     int quitCode = 0;
     MSG msg;
     while (GetCapture() == hwnd && IsWindow(hwnd)) {
+        // Input that came before the capture went to where the pointer was: a release outside the
+        // window may never arrive, so the button's own state ends the press once the queue is empty.
+        if (!PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) && !(GetAsyncKeyState(VK_LBUTTON) & 0x8000)) break;
         if (!GetMessage(&msg, nullptr, 0, 0)) {
             quit = true;
             quitCode = static_cast<int>(msg.wParam);
@@ -91,8 +94,9 @@ void platform_detail::TrackWindowScrollBar(HWND hwnd, LRESULT hit, POINT screen)
             if (PartAt(CurrentScrollBarLayout(hwnd, bar), pointer) == part) Send(hwnd, bar, CodeOf(part), 0);
             continue;
         }
-        if (msg.hwnd == hwnd && msg.message == WM_MOUSEMOVE) {
+        if (msg.hwnd == hwnd && (msg.message == WM_MOUSEMOVE || msg.message == WM_NCMOUSEMOVE)) {
             pointer = PointOf(msg);
+            if (msg.message == WM_NCMOUSEMOVE) pointer = POINT{pointer.x - origin.x, pointer.y - origin.y};
             if (thumb) {
                 ScrollBarLayout now = CurrentScrollBarLayout(hwnd, bar);
                 int pos = PositionForThumb(now, Along(now, pointer) - grab);
@@ -109,7 +113,7 @@ void platform_detail::TrackWindowScrollBar(HWND hwnd, LRESULT hit, POINT screen)
             }
             continue;
         }
-        if (msg.hwnd == hwnd && msg.message == WM_LBUTTONUP) break;
+        if (msg.hwnd == hwnd && (msg.message == WM_LBUTTONUP || msg.message == WM_NCLBUTTONUP)) break;
         if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) break;
         TranslateMessage(&msg);
         DispatchMessage(&msg);
