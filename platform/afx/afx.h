@@ -21,6 +21,7 @@
 #include "platform/afx/view.h"
 #include "platform/afx/tooltip.h"
 #include "platform/user/colordlg.h"
+#include "platform/user/cursor.h"
 #include "platform/user/drawstate.h"
 #include "platform/afx/wnd.h"
 #include "platform/base/cstring.h"
