@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/user/controls.h"
+#include "platform/user/window_state.h"
 
 extern "C" {
 // Referenced by the link options of platform_user, so that the class is registered in every program.
@@ -207,6 +208,15 @@ int HitTool(const TipState& s, HWND window, POINT point) {
 
 bool PointerInTool(const TipState& s, int index) {
     if (index < 0 || index >= static_cast<int>(s.tools.size())) return false;
+    // The pointer position stops at where it left the program's windows: the window the mouse
+    // messages last went to tells whether it is still over the tool.
+    HWND under;
+    {
+        std::lock_guard<std::mutex> guard(platform_detail::U().lock);
+        under = platform_detail::U().mouseWindow;
+    }
+    HWND window = s.tools[index].Window();
+    if (!under || (under != window && !IsChild(window, under))) return false;
     RECT r{};
     POINT p{};
     if (!ScreenRectOf(s.tools[index], &r) || !GetCursorPos(&p)) return false;
