@@ -31,6 +31,7 @@
 #include "platform/user/controls.h"
 #include "platform/user/defer_window_pos.h"
 #include "platform/user/dialog.h"
+#include "platform/user/scrollbar.h"
 #include "platform/user/user.h"
 
 // Declared by the controls that measure their items; handlers only pass the pointer on.
@@ -60,6 +61,7 @@ LRESULT AfxWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 class CFrameWnd;
 class CMenu;
+class CScrollBar;
 class CWnd;
 
 // Data exchange between a window's controls and its members (DoDataExchange overrides).
@@ -217,6 +219,17 @@ public:
     BOOL GetUpdateRect(RECT* rect, BOOL erase = FALSE);
     void SetRedraw(BOOL redraw = TRUE);
     void ScrollWindow(int dx, int dy, const RECT* rect = nullptr, const RECT* clip = nullptr);
+    // The window's own scroll bars (platform/user/scrollbar.h).
+    int SetScrollPos(int bar, int pos, BOOL redraw = TRUE);
+    int GetScrollPos(int bar) const;
+    void SetScrollRange(int bar, int minPos, int maxPos, BOOL redraw = TRUE);
+    void GetScrollRange(int bar, int* minPos, int* maxPos) const;
+    BOOL SetScrollInfo(int bar, LPSCROLLINFO info, BOOL redraw = TRUE);
+    BOOL GetScrollInfo(int bar, LPSCROLLINFO info, UINT mask = SIF_ALL);
+    // The largest position the bar reaches (its maximum less the page plus one).
+    int GetScrollLimit(int bar);
+    void ShowScrollBar(UINT bar, BOOL show = TRUE);
+    BOOL EnableScrollBar(int bar, UINT arrows = ESB_ENABLE_BOTH);
     // A temporary CDC on the window (ReleaseDC gives it back).
     CDC* GetDC();
     CDC* GetWindowDC();
@@ -269,6 +282,9 @@ protected:
     void OnMButtonUp(UINT flags, CPoint point);
     void OnMouseMove(UINT flags, CPoint point);
     BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+    // `scrollBar` is null: the window's own bars send these.
+    void OnVScroll(UINT code, UINT pos, CScrollBar* scrollBar);
+    void OnHScroll(UINT code, UINT pos, CScrollBar* scrollBar);
     void OnMouseLeave();
     void OnMouseHover(UINT flags, CPoint point);
     BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message);
@@ -387,6 +403,8 @@ inline LRESULT ResultOf(T value) {
 #define ON_WM_MOUSEMOVE() AFX_WM_MOUSE(WM_MOUSEMOVE, OnMouseMove)
 #define ON_WM_MOUSEHOVER() AFX_WM_MOUSE(WM_MOUSEHOVER, OnMouseHover)
 #define ON_WM_MOUSELEAVE() AFX_WM_ENTRY(WM_MOUSELEAVE, AFX_THIS->OnMouseLeave())
+#define ON_WM_VSCROLL() AFX_WM_ENTRY(WM_VSCROLL, AFX_THIS->OnVScroll(LOWORD(afx_call.wParam), HIWORD(afx_call.wParam), nullptr))
+#define ON_WM_HSCROLL() AFX_WM_ENTRY(WM_HSCROLL, AFX_THIS->OnHScroll(LOWORD(afx_call.wParam), HIWORD(afx_call.wParam), nullptr))
 #define ON_WM_MOUSEWHEEL() AFX_WM_ENTRY(WM_MOUSEWHEEL, afx_call.result = AFX_THIS->OnMouseWheel(GET_KEYSTATE_WPARAM(afx_call.wParam), GET_WHEEL_DELTA_WPARAM(afx_call.wParam), afx_detail::PointOf(afx_call.lParam)))
 #define ON_WM_SETCURSOR() AFX_WM_ENTRY(WM_SETCURSOR, afx_call.result = AFX_THIS->OnSetCursor(afx_detail::WndOf(afx_call.wParam), static_cast<UINT>(static_cast<short>(LOWORD(static_cast<UINT_PTR>(afx_call.lParam)))), HIWORD(static_cast<UINT_PTR>(afx_call.lParam))))
 #define ON_WM_MOUSEACTIVATE() AFX_WM_ENTRY(WM_MOUSEACTIVATE, afx_call.result = AFX_THIS->OnMouseActivate(afx_detail::WndOf(afx_call.wParam), static_cast<UINT>(static_cast<short>(LOWORD(static_cast<UINT_PTR>(afx_call.lParam)))), HIWORD(static_cast<UINT_PTR>(afx_call.lParam))))

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/afx/afx.h"
 #include "platform/display/headless.h"
 #include "platform/user/scrollbar.h"
 #include "tests/platform/user/screen_support.h"
@@ -318,6 +319,59 @@ TEST(Wheel, GoesToTheFocusWindowAndUpItsParentsUntilOneTakesIt) {
         DestroyWindow(top);
         Pump();
     }
+}
+
+}  // namespace
+
+// ---- The framework's side: a view that moves its own position, as MFC code does
+
+namespace {
+
+class ScrollingWnd : public CWnd {
+public:
+    std::vector<std::string> seen;
+    void OnVScroll(UINT code, UINT pos, CScrollBar* bar) {
+        seen.push_back(CodeName(static_cast<WORD>(code)) + (bar ? " control" : ""));
+        int now = GetScrollPos(SB_VERT);
+        if (code == SB_LINEDOWN) SetScrollPos(SB_VERT, now + 1);
+        if (code == SB_PAGEDOWN) SetScrollPos(SB_VERT, now + 10);
+        if (code == SB_THUMBPOSITION) SetScrollPos(SB_VERT, static_cast<int>(pos));
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(ScrollingWnd, CWnd)
+    ON_WM_VSCROLL()
+END_MESSAGE_MAP()
+
+TEST(ScrollBarsInTheFramework, HandlerMovesThePositionThroughCWnd) {
+    ScopedHeadlessDisplay display;
+    ScrollingWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, nullptr, "scroll", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr));
+    SCROLLINFO info{};
+    info.fMask = SIF_RANGE | SIF_PAGE;
+    info.nMin = 0;
+    info.nMax = 100;
+    info.nPage = 10;
+    ASSERT_TRUE(wnd.SetScrollInfo(SB_VERT, &info));
+    EXPECT_EQ(wnd.GetScrollLimit(SB_VERT), 91);
+    ::SetActiveWindow(wnd.m_hWnd);
+    // The down arrow at the bottom of the bar, then the track below the thumb.
+    display->MouseButton(wnd.m_hWnd, WM_LBUTTONDOWN, 190, 95);
+    display->MouseButton(wnd.m_hWnd, WM_LBUTTONUP, 190, 95);
+    display->MouseButton(wnd.m_hWnd, WM_LBUTTONDOWN, 190, 70);
+    display->MouseButton(wnd.m_hWnd, WM_LBUTTONUP, 190, 70);
+    Pump();
+    EXPECT_EQ(wnd.seen, (std::vector<std::string>{"LINEDOWN", "ENDSCROLL", "PAGEDOWN", "ENDSCROLL"}));
+    EXPECT_EQ(wnd.GetScrollPos(SB_VERT), 11);
+    SCROLLINFO out{};
+    ASSERT_TRUE(wnd.GetScrollInfo(SB_VERT, &out));
+    EXPECT_EQ(out.nPage, 10u);
+    wnd.ShowScrollBar(SB_VERT, FALSE);
+    CRect client;
+    wnd.GetClientRect(&client);
+    EXPECT_EQ(client.Width(), 200);
+    wnd.DestroyWindow();
 }
 
 }  // namespace
