@@ -261,7 +261,7 @@ HDC GetDC(HWND hwnd) {
 
 HDC GetWindowDC(HWND hwnd) {
     if (!hwnd || hwnd == kDesktop) return GetDC(hwnd);
-    return MakeWindowDc(hwnd, nullptr, false, ClipSiblingsOf(hwnd), true);
+    return MakeWindowDc(hwnd, nullptr, ClipChildrenOf(hwnd), ClipSiblingsOf(hwnd), true);
 }
 
 HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags) {

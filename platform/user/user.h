@@ -471,7 +471,9 @@ HWND FindWindow(LPCSTR className, LPCSTR windowName);
 //
 // Child windows have no frame: their window and client rectangles are the same, in the parent's client
 // coordinates. Top-level windows leave their frame to the display, so their client area is the whole
-// window too, placed in screen coordinates.
+// window too, placed in screen coordinates. The one exception is the window's own scroll bars
+// (WS_VSCROLL, WS_HSCROLL; platform/user/scrollbar.h): they take a strip off the client area's right
+// and bottom, and the client origin stays the window's.
 
 inline constexpr UINT SWP_NOSIZE = 0x0001;
 inline constexpr UINT SWP_NOMOVE = 0x0002;
@@ -704,7 +706,8 @@ BOOL UpdateWindow(HWND window);
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 // A DC on the window's part of its top-level surface, clipped like a paint's but to the whole visible
-// area. ReleaseDC hands what was drawn to the display. GetWindowDC is the same here (no frame).
+// area. ReleaseDC hands what was drawn to the display. GetWindowDC also covers the window's scroll
+// bars (platform/user/scrollbar.h), its only non-client part.
 // GetDC(null) gives a DC on a screen-sized scratch surface.
 HDC GetDC(HWND window);
 HDC GetWindowDC(HWND window);
