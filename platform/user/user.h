@@ -365,8 +365,9 @@ LRESULT CallWindowProc(WNDPROC proc, HWND window, UINT message, WPARAM wParam, L
 // validates), WM_ERASEBKGND fills with the class brush, WM_SETTEXT/WM_GETTEXT/WM_GETTEXTLENGTH keep the
 // text, WM_WINDOWPOSCHANGED sends WM_MOVE and WM_SIZE, WM_SETCURSOR asks the parent and then sets the
 // class cursor, WM_MOUSEACTIVATE asks the parent, WM_MOUSEWHEEL goes to the parent, WM_ACTIVATE sets the
-// focus, WM_NCHITTEST gives HTCLIENT inside the window, WM_SYSKEYDOWN Alt+F4 and WM_SYSCOMMAND act as
-// described below, WM_CTLCOLOR* give the classic colours; anything else 0.
+// focus, WM_NCHITTEST gives HTCLIENT inside the window (HTVSCROLL and HTHSCROLL over its scroll bars,
+// where WM_NCLBUTTONDOWN runs the bar's press), WM_SYSKEYDOWN Alt+F4 and WM_SYSCOMMAND act as described
+// below, WM_CTLCOLOR* give the classic colours; anything else 0.
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // A null window posts to the calling thread's queue (which must exist), as PostThreadMessage would.
