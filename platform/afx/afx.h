@@ -16,6 +16,7 @@
 #include "platform/afx/progressctrl.h"
 #include "platform/afx/tabctrl.h"
 #include "platform/afx/object.h"
+#include "platform/afx/richedit_ctrl.h"
 #include "platform/afx/splitter_wnd.h"
 #include "platform/afx/thread.h"
 #include "platform/afx/view.h"

@@ -217,6 +217,45 @@ public:
         done.wait();
     }
 
+    // ---- The system clipboard (GDK_SELECTION_CLIPBOARD)
+
+    bool SetClipboardText(const std::string& utf8) override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_running) return false;
+        PostLocked([utf8] {
+            gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), utf8.data(),
+                                   static_cast<gint>(utf8.size()));
+        });
+        return true;
+    }
+
+    // Asks the toolkit thread without blocking it (the owner may be another program), and waits a
+    // bounded time for the answer.
+    bool GetClipboardText(std::string* utf8, bool* present) override {
+        if (std::this_thread::get_id() == m_threadId) return false;
+        auto answer = std::make_shared<std::promise<std::pair<bool, std::string>>>();
+        std::future<std::pair<bool, std::string>> result = answer->get_future();
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (!m_running) return false;
+            PostLocked([answer] {
+                gtk_clipboard_request_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), &GtkBackend::OnClipboardText,
+                                           new std::shared_ptr<std::promise<std::pair<bool, std::string>>>(answer));
+            });
+        }
+        if (result.wait_for(std::chrono::seconds(3)) != std::future_status::ready) return false;
+        auto [has, text] = result.get();
+        *present = has;
+        *utf8 = text;
+        return true;
+    }
+
+    static void OnClipboardText(GtkClipboard*, const gchar* text, gpointer data) {
+        auto* answer = static_cast<std::shared_ptr<std::promise<std::pair<bool, std::string>>>*>(data);
+        (*answer)->set_value({text != nullptr, text ? std::string(text) : std::string()});
+        delete answer;
+    }
+
     // ---- Lifetime
 
     bool Start() {

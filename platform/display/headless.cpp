@@ -158,3 +158,33 @@ void HeadlessDisplay::Key(HWND topLevel, UINT virtualKey) {
     KeyDown(topLevel, virtualKey);
     KeyUp(topLevel, virtualKey);
 }
+
+// ---- Clipboard
+
+bool HeadlessDisplay::SetClipboardText(const std::string& utf8) {
+    SetClipboard(utf8);
+    return true;
+}
+
+bool HeadlessDisplay::GetClipboardText(std::string* utf8, bool* present) {
+    *present = Clipboard(utf8);
+    return true;
+}
+
+void HeadlessDisplay::SetClipboard(const std::string& utf8) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_hasClipboard = true;
+    m_clipboard = utf8;
+}
+
+void HeadlessDisplay::ClearClipboard() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_hasClipboard = false;
+    m_clipboard.clear();
+}
+
+bool HeadlessDisplay::Clipboard(std::string* utf8) const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (utf8) *utf8 = m_hasClipboard ? m_clipboard : std::string();
+    return m_hasClipboard;
+}

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/user/backend.h"
@@ -24,6 +25,8 @@ public:
     void SetCursorShape(HCURSOR cursor) override;
     void SetPointerGrab(HWND topLevel) override;
     void Flush() override {}
+    bool SetClipboardText(const std::string& utf8) override;
+    bool GetClipboardText(std::string* utf8, bool* present) override;
 
     // ---- What the windows showed (any thread)
 
@@ -53,6 +56,13 @@ public:
     // A press and release.
     void Key(HWND topLevel, UINT virtualKey);
 
+    // ---- The system clipboard, as other programs see it (UTF-8)
+
+    void SetClipboard(const std::string& utf8);
+    void ClearClipboard();
+    // False when it holds no text.
+    bool Clipboard(std::string* utf8) const;
+
 private:
     struct Copy {
         DisplayWindowInfo info;
@@ -63,6 +73,8 @@ private:
     std::map<HWND, Copy> m_windows;
     HCURSOR m_cursor = nullptr;
     HWND m_grab = nullptr;
+    bool m_hasClipboard = false;
+    std::string m_clipboard;
 };
 
 // Installs a headless display for its lifetime (and restores the one before).

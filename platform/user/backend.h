@@ -42,6 +42,11 @@ public:
     virtual void SetPointerGrab(HWND topLevel) = 0;
     // Waits until everything presented so far is on the screen (tests and screenshots).
     virtual void Flush() = 0;
+    // The system clipboard's text (UTF-8), for the clipboard functions of platform/user/clipboard.h.
+    // A backend without a system clipboard answers false and the process keeps its own. Get tells
+    // through `present` whether the clipboard holds text at all.
+    virtual bool SetClipboardText(const std::string& /*utf8*/) { return false; }
+    virtual bool GetClipboardText(std::string* /*utf8*/, bool* /*present*/) { return false; }
 };
 
 // Installs the backend (null: none); the caller keeps it alive until it is replaced. Windows that
