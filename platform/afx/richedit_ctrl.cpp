@@ -9,7 +9,7 @@ BOOL CRichEditCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 }
 
 void CRichEditCtrl::SetSel(long start, long end) {
-    CHARRANGE range{start, end};
+    CHARRANGE range{static_cast<LONG>(start), static_cast<LONG>(end)};
     SendMessage(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
 }
 
@@ -44,7 +44,7 @@ CString CRichEditCtrl::GetSelText() const {
 int CRichEditCtrl::GetTextRange(long start, long end, CString& text) const {
     long length = end < 0 ? static_cast<long>(SendMessage(WM_GETTEXTLENGTH, 0, 0)) : end - start;
     std::vector<char> buffer(static_cast<size_t>(length > 0 ? length : 0) * 2 + 1, '\0');
-    TEXTRANGE range{{start, end}, buffer.data()};
+    TEXTRANGE range{{static_cast<LONG>(start), static_cast<LONG>(end)}, buffer.data()};
     int copied = static_cast<int>(SendMessage(EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range)));
     text = CString(buffer.data());
     return copied;

@@ -64,7 +64,6 @@ void AddStyle(PangoAttrList* list, const RichTextStyle& style, guint start, guin
     PangoFontDescription* d = DescriptionOf(style);
     add(pango_attr_font_desc_new(d));
     pango_font_description_free(d);
-    if (style.underline) add(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
     if (style.strikeOut) add(pango_attr_strikethrough_new(TRUE));
     add(pango_attr_foreground_new(Channel(GetRValue(style.color)), Channel(GetGValue(style.color)),
                                   Channel(GetBValue(style.color))));
@@ -86,6 +85,15 @@ int Ceil(int units) {
 }  // namespace
 
 struct RichParagraphLayout::Impl {
+    // Underlines are drawn here as whole pixel rows, as GDI draws them (pango's would be thinner
+    // than a pixel and vanish without antialiasing).
+    struct Underline {
+        size_t start;
+        size_t end;
+        COLORREF color;
+    };
+    std::vector<Underline> underlines;
+    std::vector<int> baselines;  // per line, from the paragraph's top
     PangoLayout* layout = nullptr;
     Impl() : layout(pango_layout_new(ThreadContext())) {}
     ~Impl() { g_object_unref(layout); }
@@ -103,8 +111,18 @@ void RichParagraphLayout::Set(const std::vector<RichTextPiece>& pieces, const st
     };
     std::string text;
     PangoAttrList* list = pango_attr_list_new();
+    m_impl->underlines.clear();
     for (const RichTextPiece& piece : pieces) {
         guint start = static_cast<guint>(text.size());
+        const RichTextStyle& pieceStyle = styleOf(piece.style);
+        size_t pieceBytes = piece.picture ? 3 : piece.utf8.size();
+        if (pieceStyle.underline && pieceBytes > 0) {
+            auto& marks = m_impl->underlines;
+            if (!marks.empty() && marks.back().end == start && marks.back().color == pieceStyle.color)
+                marks.back().end = start + pieceBytes;
+            else
+                marks.push_back({start, start + pieceBytes, pieceStyle.color});
+        }
         if (piece.picture) {
             text += "\xEF\xBF\xBC";  // the object replacement character
             SIZE size = PictureSize(piece.picture);
@@ -142,8 +160,10 @@ void RichParagraphLayout::SetWidth(int wrapWidth) {
 
 void RichParagraphLayout::Measure() {
     m_lines.clear();
+    m_impl->baselines.clear();
     PangoLayoutIter* it = pango_layout_get_iter(m_impl->layout);
     do {
+        m_impl->baselines.push_back(Floor(pango_layout_iter_get_baseline(it)));
         PangoRectangle logical;
         pango_layout_iter_get_line_extents(it, nullptr, &logical);
         PangoLayoutLine* line = pango_layout_iter_get_line_readonly(it);
@@ -197,11 +217,16 @@ void ForEachPicture(PangoLayout* layout, double x, double y, Fn draw) {
         if (!picture) continue;
         PangoRectangle logical;
         pango_layout_iter_get_run_extents(it, nullptr, &logical);
+        PangoRectangle line;
+        pango_layout_iter_get_line_extents(it, nullptr, &line);
         double baseline = y + pango_layout_iter_get_baseline(it) / double(PANGO_SCALE);
+        double lineTop = y + std::floor(line.y / double(PANGO_SCALE));
         double left = x + logical.x / double(PANGO_SCALE);
         SIZE size = PictureSize(picture);
+        // Standing on the baseline, but never above its line (rounding may put it a row too high).
+        double top = std::max(lineTop, std::round(baseline) - size.cy);
         for (int g = 0; g < run->glyphs->num_glyphs; ++g) {
-            draw(picture, std::round(left), std::round(baseline) - size.cy, size.cx, size.cy);
+            draw(picture, std::round(left), top, size.cx, size.cy);
             left += run->glyphs->glyphs[g].geometry.width / double(PANGO_SCALE);
         }
     } while (pango_layout_iter_next_run(it));
@@ -223,6 +248,28 @@ void SetColor(cairo_t* cr, const gdi::Dc& dc, COLORREF color) {
     gdi::SetSourceColor(cr, dc, color);
 }
 
+// Calls `fn(line, left, width)` for the pieces of bytes [from, to) on each line of the layout.
+template <typename Fn>
+void ForEachLineRange(PangoLayout* layout, size_t from, size_t to, double x, Fn fn) {
+    int count = pango_layout_get_line_count(layout);
+    for (int i = 0; i < count; ++i) {
+        PangoLayoutLine* line = pango_layout_get_line_readonly(layout, i);
+        auto lineStart = static_cast<size_t>(line->start_index);
+        size_t lineEnd = lineStart + static_cast<size_t>(line->length);
+        size_t a = std::max(from, lineStart), b = std::min(to, lineEnd);
+        if (a >= b) continue;
+        int* ranges = nullptr;
+        int n = 0;
+        pango_layout_line_get_x_ranges(line, static_cast<int>(a), static_cast<int>(b), &ranges, &n);
+        for (int r = 0; r < n; ++r) {
+            double left = x + ranges[2 * r] / double(PANGO_SCALE);
+            double width = (ranges[2 * r + 1] - ranges[2 * r]) / double(PANGO_SCALE);
+            fn(static_cast<size_t>(i), std::round(left), std::round(left + width) - std::round(left));
+        }
+        g_free(ranges);
+    }
+}
+
 }  // namespace
 
 void RichParagraphLayout::Draw(HDC hdc, int x, int y, size_t selectFrom, size_t selectTo, COLORREF selectBack,
@@ -241,28 +288,25 @@ void RichParagraphLayout::Draw(HDC hdc, int x, int y, size_t selectFrom, size_t 
     ForEachPicture(layout, x, y, [&](HBITMAP picture, double left, double top, int w, int h) {
         PaintPicture(cr, picture, left, top, w, h);
     });
+    auto underlines = [&](bool selected) {
+        for (const Impl::Underline& u : m_impl->underlines) {
+            SetColor(cr, *dc, selected ? selectText : u.color);
+            ForEachLineRange(layout, u.start, u.end, x, [&](size_t line, double left, double width) {
+                cairo_rectangle(cr, left, y + m_impl->baselines[line] + 1, width, 1);
+            });
+            cairo_fill(cr);
+        }
+    };
+    underlines(false);
 
     if (selectFrom < selectTo) {
         cairo_save(cr);
         cairo_new_path(cr);
         bool any = false;
-        for (size_t i = 0; i < m_lines.size(); ++i) {
-            PangoLayoutLine* line = pango_layout_get_line_readonly(layout, static_cast<int>(i));
-            size_t lineStart = static_cast<size_t>(line->start_index);
-            size_t lineEnd = lineStart + static_cast<size_t>(line->length);
-            size_t from = std::max(selectFrom, lineStart), to = std::min(selectTo, lineEnd);
-            if (from >= to) continue;
-            int* ranges = nullptr;
-            int count = 0;
-            pango_layout_line_get_x_ranges(line, static_cast<int>(from), static_cast<int>(to), &ranges, &count);
-            for (int r = 0; r < count; ++r) {
-                double left = x + ranges[2 * r] / double(PANGO_SCALE);
-                double width = (ranges[2 * r + 1] - ranges[2 * r]) / double(PANGO_SCALE);
-                cairo_rectangle(cr, std::round(left), y + m_lines[i].top, std::round(width), m_lines[i].height);
-                any = true;
-            }
-            g_free(ranges);
-        }
+        ForEachLineRange(layout, selectFrom, selectTo, x, [&](size_t line, double left, double width) {
+            cairo_rectangle(cr, left, y + m_lines[line].top, width, m_lines[line].height);
+            any = true;
+        });
         if (any) {
             cairo_clip(cr);
             SetColor(cr, *dc, selectBack);
@@ -271,6 +315,7 @@ void RichParagraphLayout::Draw(HDC hdc, int x, int y, size_t selectFrom, size_t 
             cairo_move_to(cr, x, y);
             pango_cairo_layout_path(cr, layout);
             cairo_fill(cr);
+            underlines(true);
             ForEachPicture(layout, x, y, [&](HBITMAP picture, double left, double top, int w, int h) {
                 PaintPicture(cr, picture, left, top, w, h);
                 // Selected pictures are tinted with the selection colour.

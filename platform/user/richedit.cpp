@@ -115,8 +115,6 @@ int ScrollLines(HWND hwnd, RichEditState& s, int lines) {
     int first = FirstVisibleLine(s);
     int count = s.doc.LineCount();
     int target = std::clamp(first + lines, 0, count - 1);
-    // Scrolled partly into a line: a step up goes to that line's top first.
-    if (lines < 0 && s.doc.LineTop(first) < s.scrollY) target = std::clamp(first + lines + 1, 0, count - 1);
     int before = s.scrollY;
     ScrollTo(hwnd, s, s.doc.LineTop(target));
     if (s.scrollY == before) return 0;
@@ -191,7 +189,6 @@ bool ReplaceSelection(HWND hwnd, RichEditState& s, const std::string& gbk, HBITM
     bool above = s.doc.CharBox(from).bottom <= s.scrollY;
     uint32_t format = InsertionFormat(s);
     LONG inserted = picture ? s.doc.ReplaceWithPicture(from, to, picture, format) : s.doc.Replace(from, to, text, format);
-    if (!picture && inserted == 0 && from != to) s.doc.Replace(from, to, std::string(), format);
     s.anchor = s.caret = from + inserted;
     s.haveInsertFormat = false;
     if (atBottom && atEnd)
@@ -661,7 +658,8 @@ LRESULT CALLBACK_RichEdit(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_RBUTTONUP:
     case WM_MOUSEMOVE: {
         bool overLink = false;
-        if (!s.dragging && OfferLink(hwnd, s, message, wParam, lParam, lParam, &overLink)) return 0;
+        bool offer = !(s.dragging && message == WM_MOUSEMOVE);
+        if (offer && OfferLink(hwnd, s, message, wParam, lParam, lParam, &overLink)) return 0;
         if (!IsWindow(hwnd)) return 0;
         if (message == WM_LBUTTONDOWN) {
             if (GetFocus() != hwnd) SetFocus(hwnd);
@@ -679,11 +677,11 @@ LRESULT CALLBACK_RichEdit(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             s.dragging = false;
             if (GetCapture() == hwnd) ReleaseCapture();
         } else if (message == WM_LBUTTONDBLCLK) {
-            // A double click selects the run of letters, digits or one character under the pointer.
-            LONG cp = HitAt(hwnd, s, lParam, nullptr);
-            std::string text = s.doc.Text(0, s.doc.Length(), false);
-            (void)text;
-            SetSelection(hwnd, s, cp, std::min(s.doc.Length(), cp + 1));
+            // A double click selects the link or the character under the pointer.
+            bool on = false;
+            LONG cp = HitAt(hwnd, s, lParam, &on);
+            CHARRANGE word = s.doc.IsLink(cp) ? s.doc.LinkRange(cp) : CHARRANGE{cp, std::min(s.doc.Length(), cp + 1)};
+            SetSelection(hwnd, s, word.cpMin, word.cpMax);
         }
         return 0;
     }
@@ -708,6 +706,18 @@ LRESULT CALLBACK_RichEdit(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return TRUE;
     case EM_GETFIRSTVISIBLELINE:
         return FirstVisibleLine(s);
+    case EM_POSFROMCHAR: {
+        auto* point = reinterpret_cast<POINT*>(wParam);
+        if (!point) return 0;
+        RECT fr = FormatRect(hwnd);
+        RECT box = s.doc.CharBox(static_cast<LONG>(lParam));
+        *point = POINT{fr.left + box.left, fr.top + box.top - s.scrollY};
+        return 0;
+    }
+    case EM_CHARFROMPOS: {
+        const auto* point = reinterpret_cast<const POINT*>(lParam);
+        return point ? HitAt(hwnd, s, MAKELPARAM(point->x, point->y), nullptr) : 0;
+    }
     case EM_SCROLLCARET:
         ScrollCaretIntoView(hwnd, s);
         return 0;

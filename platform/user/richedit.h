@@ -97,6 +97,10 @@ inline constexpr WPARAM SCF_ALL = 0x0004;
 inline constexpr UINT EM_SCROLL = 0x00B5;
 inline constexpr UINT EM_LINESCROLL = 0x00B6;  // lParam: lines to scroll (wParam, sideways, is ignored)
 inline constexpr UINT EM_GETFIRSTVISIBLELINE = 0x00CE;
+// wParam: POINT* receiving the client position of the character at lParam (its top-left corner).
+inline constexpr UINT EM_POSFROMCHAR = 0x00D6;
+// lParam: const POINT* in client coordinates; returns the nearest character position.
+inline constexpr UINT EM_CHARFROMPOS = 0x00D7;
 
 inline constexpr UINT EM_CANPASTE = WM_USER + 50;
 inline constexpr UINT EM_EXGETSEL = WM_USER + 52;      // lParam: CHARRANGE*

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/afx/richedit_ctrl.h"
+#include "platform/display/headless.h"
+#include "platform/user/clipboard.h"
+#include "tests/platform/richedit/richedit_support.h"
+
+namespace {
+
+bool PutText(HWND owner, const std::string& gbk) {
+    if (!OpenClipboard(owner)) return false;
+    EmptyClipboard();
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, gbk.size() + 1);
+    memcpy(GlobalLock(block), gbk.c_str(), gbk.size() + 1);
+    GlobalUnlock(block);
+    bool ok = SetClipboardData(CF_TEXT, block) == block;
+    if (!ok) GlobalFree(block);
+    CloseClipboard();
+    return ok;
+}
+
+bool TakeText(HWND owner, std::string* gbk) {
+    if (!OpenClipboard(owner)) return false;
+    HANDLE data = GetClipboardData(CF_TEXT);
+    bool ok = data != nullptr;
+    if (ok) {
+        *gbk = static_cast<const char*>(GlobalLock(data));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return ok;
+}
+
+TEST(Clipboard, GbkTextReachesTheSystemClipboardAsUtf8AndComesBack) {
+    ScopedHeadlessDisplay display;
+    ASSERT_TRUE(PutText(nullptr, "牌局：甲乙丙丁"));
+    std::string utf8;
+    ASSERT_TRUE(display->Clipboard(&utf8));
+    EXPECT_EQ(utf8, reinterpret_cast<const char*>(u8"牌局：甲乙丙丁"));
+    // Another program's text arrives as GBK.
+    display->SetClipboard(reinterpret_cast<const char*>(u8"别的程序ᚠ"));
+    std::string gbk;
+    ASSERT_TRUE(TakeText(nullptr, &gbk));
+    EXPECT_EQ(gbk, "别的程序?") << "characters GBK lacks become '?'";
+    display->ClearClipboard();
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
+    EXPECT_FALSE(TakeText(nullptr, &gbk));
+}
+
+TEST(Clipboard, WithoutADisplayTheProcessKeepsIt) {
+    ASSERT_EQ(GetDisplayBackend(), nullptr);
+    ASSERT_TRUE(PutText(nullptr, "进程内"));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+    std::string gbk;
+    ASSERT_TRUE(TakeText(nullptr, &gbk));
+    EXPECT_EQ(gbk, "进程内");
+}
+
+TEST(Clipboard, OnlyTheOwnerSetsDataAndOneThreadOpensItAtATime) {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HGLOBAL block = GlobalAlloc(GHND, 4);
+    EXPECT_EQ(SetClipboardData(CF_TEXT, block), nullptr) << "not emptied: not the owner";
+    TestThread other([] { EXPECT_FALSE(OpenClipboard(nullptr)); });
+    other.Join();
+    EXPECT_TRUE(EmptyClipboard());
+    EXPECT_EQ(SetClipboardData(CF_TEXT, block), block);
+    EXPECT_TRUE(CloseClipboard());
+    EXPECT_FALSE(CloseClipboard());
+    EXPECT_FALSE(EmptyClipboard()) << "closed";
+}
+
+TEST(GlobalMemory, BlocksLockFreeAndRefuseBadHandles) {
+    HGLOBAL block = GlobalAlloc(GHND, 8);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(GlobalSize(block), 8u);
+    auto* bytes = static_cast<unsigned char*>(GlobalLock(block));
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(bytes[7], 0);
+    EXPECT_FALSE(GlobalUnlock(block)) << "no lock left";
+    EXPECT_EQ(GlobalFree(block), nullptr);
+    EXPECT_EQ(GlobalLock(block), nullptr);
+    EXPECT_EQ(GlobalFree(block), block);
+}
+
+TEST_F(RichEditFixture, FrameworkClassReadsSelectionAndRanges) {
+    Open();
+    CRichEditCtrl ctrl;
+    ASSERT_TRUE(ctrl.SubclassWindow(rich));
+    ctrl.ReplaceSel("第一段\r\n第二段");
+    ctrl.SetSel(4, 7);
+    EXPECT_STREQ(static_cast<const char*>(ctrl.GetSelText()), "第二段");
+    CString range;
+    EXPECT_EQ(ctrl.GetTextRange(0, 4, range), 7);
+    EXPECT_STREQ(static_cast<const char*>(range), "第一段\r");
+    EXPECT_EQ(ctrl.GetTextLength(), static_cast<long>(strlen("第一段\r\n第二段")));
+    EXPECT_EQ(ctrl.GetLineCount(), 2);
+    long start = 0, end = 0;
+    ctrl.SetSel(-1, -1);
+    ctrl.GetSel(start, end);
+    EXPECT_EQ(start, 7);
+    EXPECT_EQ(end, 7);
+    ctrl.UnsubclassWindow();
+}
+
+}  // namespace
