@@ -238,3 +238,21 @@ HWND GetOpenClipboardWindow() {
     std::lock_guard<std::mutex> lock(board.lock);
     return board.open ? board.openWindow : nullptr;
 }
+
+bool platform_detail::PutClipboardText(HWND owner, const std::string& gbk) {
+    if (!OpenClipboard(owner)) return false;
+    EmptyClipboard();
+    HGLOBAL block = BlockFromText(gbk);
+    bool ok = SetClipboardData(CF_TEXT, block) != nullptr;
+    if (!ok) GlobalFree(block);
+    CloseClipboard();
+    return ok;
+}
+
+bool platform_detail::TakeClipboardText(HWND owner, std::string* gbk) {
+    if (!OpenClipboard(owner)) return false;
+    HANDLE data = GetClipboardData(CF_TEXT);
+    if (data) *gbk = TextOfBlock(data);
+    CloseClipboard();
+    return data != nullptr;
+}

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "platform/res/resource.h"
 #include "platform/user/user.h"
@@ -40,3 +41,12 @@ HANDLE GetClipboardData(UINT format);
 BOOL IsClipboardFormatAvailable(UINT format);
 HWND GetClipboardOwner();
 HWND GetOpenClipboardWindow();
+
+namespace platform_detail {
+
+// What the edit controls do for WM_COPY and WM_PASTE: the whole open, empty, set, close sequence
+// for a GBK text, and reading CF_TEXT. False when the clipboard could not be opened or holds no text.
+bool PutClipboardText(HWND owner, const std::string& gbk);
+bool TakeClipboardText(HWND owner, std::string* gbk);
+
+}  // namespace platform_detail

@@ -16,6 +16,7 @@
 #include "platform/user/dialog.h"
 #include "platform/user/dialog_internal.h"
 #include "platform/user/internal.h"
+#include "platform/user/clipboard.h"
 #include "platform/user/controls_internal.h"
 
 using namespace platform_detail;
@@ -367,6 +368,15 @@ void OnEditChar(HWND hwnd, EditState& state, unsigned int code) {
         state.edit.SetSel(0, state.edit.Text().size());
         SelectionMoved(hwnd, state);
         return;
+    case 3:  // Ctrl+C
+        SendMessage(hwnd, WM_COPY, 0, 0);
+        return;
+    case 22:  // Ctrl+V
+        SendMessage(hwnd, WM_PASTE, 0, 0);
+        return;
+    case 24:  // Ctrl+X
+        SendMessage(hwnd, WM_CUT, 0, 0);
+        return;
     case '\r':
         if ((style & ES_MULTILINE) && !(style & ES_READONLY)) InsertText(hwnd, state, "\r\n", true);
         return;
@@ -637,6 +647,27 @@ LRESULT platform_detail::CALLBACK_Edit(HWND hwnd, UINT message, WPARAM wParam, L
             EditChanged(hwnd, *state, true);
         }
         return 0;
+    case WM_COPY:
+    case WM_CUT: {
+        GbkEditText& e = state->edit;
+        // A password is never handed out.
+        if (e.SelStart() == e.SelEnd() || IsPassword(hwnd, *state)) return 0;
+        if (message == WM_CUT && (StyleOf(hwnd) & ES_READONLY)) return 0;
+        platform_detail::PutClipboardText(hwnd, e.Text().substr(e.SelStart(), e.SelEnd() - e.SelStart()));
+        if (message == WM_CUT) {
+            e.ReplaceSel("");
+            EditChanged(hwnd, *state, true);
+        }
+        return 0;
+    }
+    case WM_PASTE: {
+        std::string text;
+        if ((StyleOf(hwnd) & ES_READONLY) || !platform_detail::TakeClipboardText(hwnd, &text)) return 0;
+        // A single line takes the text up to its first line end.
+        if (!(StyleOf(hwnd) & ES_MULTILINE)) text = text.substr(0, text.find_first_of("\r\n"));
+        if (!text.empty()) InsertText(hwnd, *state, text, true);
+        return 0;
+    }
     case EM_LIMITTEXT:
         state->edit.SetLimit(wParam == 0 || wParam > kNoLimit ? kNoLimit : wParam);
         return 0;

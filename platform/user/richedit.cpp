@@ -289,34 +289,14 @@ bool OfferLink(HWND hwnd, RichEditState& s, UINT message, WPARAM wParam, LPARAM 
 }
 
 void CopySelection(HWND hwnd, RichEditState& s) {
-    if (s.anchor == s.caret) return;
-    std::string text = s.doc.Text(SelMin(s), SelMax(s), true);
-    if (!OpenClipboard(hwnd)) return;
-    EmptyClipboard();
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-    if (block) {
-        auto* bytes = static_cast<char*>(GlobalLock(block));
-        memcpy(bytes, text.c_str(), text.size() + 1);
-        GlobalUnlock(block);
-        if (!SetClipboardData(CF_TEXT, block)) GlobalFree(block);
-    }
-    CloseClipboard();
+    if (s.anchor != s.caret) platform_detail::PutClipboardText(hwnd, s.doc.Text(SelMin(s), SelMax(s), true));
 }
 
 void Paste(HWND hwnd, RichEditState& s) {
-    if (ReadOnly(hwnd) || !OpenClipboard(hwnd)) return;
     std::string text;
-    if (HANDLE data = GetClipboardData(CF_TEXT)) {
-        if (const auto* bytes = static_cast<const char*>(GlobalLock(data))) {
-            text.assign(bytes, strnlen(bytes, GlobalSize(data)));
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    if (!text.empty()) {
-        ReplaceSelection(hwnd, s, text, nullptr);
-        if (IsWindow(hwnd)) ScrollCaretIntoView(hwnd, s);
-    }
+    if (ReadOnly(hwnd) || !platform_detail::TakeClipboardText(hwnd, &text) || text.empty()) return;
+    ReplaceSelection(hwnd, s, text, nullptr);
+    if (IsWindow(hwnd)) ScrollCaretIntoView(hwnd, s);
 }
 
 HBITMAP CopyBitmap(HBITMAP source) {

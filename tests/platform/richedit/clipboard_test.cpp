@@ -5,6 +5,7 @@
 
 #include "platform/afx/richedit_ctrl.h"
 #include "platform/display/headless.h"
+#include "platform/user/controls.h"
 #include "platform/user/clipboard.h"
 #include "tests/platform/richedit/richedit_support.h"
 
@@ -103,6 +104,72 @@ TEST_F(RichEditFixture, FrameworkClassReadsSelectionAndRanges) {
     EXPECT_EQ(start, 7);
     EXPECT_EQ(end, 7);
     ctrl.UnsubclassWindow();
+}
+
+struct EditPair : RichEditFixture {
+    HWND edit = nullptr;
+    void OpenBoth(DWORD editStyle) {
+        Open(320, 120);
+        MoveWindow(rich, 0, 40, 320, 80, TRUE);
+        edit = CreateWindowEx(0, WC_EDIT, "", WS_CHILD | WS_VISIBLE | editStyle, 0, 0, 320, 20, parent,
+                              reinterpret_cast<HMENU>(static_cast<UINT_PTR>(7)), nullptr, nullptr);
+        ASSERT_NE(edit, nullptr);
+    }
+    std::string EditText() {
+        char buffer[256] = {};
+        GetWindowText(edit, buffer, sizeof buffer);
+        return buffer;
+    }
+};
+
+TEST_F(EditPair, TextTravelsFromAnEditToARichEditAndBack) {
+    OpenBoth(ES_AUTOHSCROLL);
+    SetWindowText(edit, "输入框的字abc");
+    SendMessage(edit, EM_SETSEL, 0, -1);
+    SendMessage(edit, WM_CHAR, 3, 0);  // Ctrl+C
+    SendMessage(rich, WM_PASTE, 0, 0);
+    EXPECT_EQ(Text(), "输入框的字abc");
+    std::string shared;
+    ASSERT_TRUE(display->Clipboard(&shared));
+    EXPECT_EQ(shared, reinterpret_cast<const char*>(u8"输入框的字abc"));
+
+    // A read-only rich edit still copies; a single-line edit takes the first line of what it pastes.
+    SendMessage(rich, EM_SETREADONLY, TRUE, 0);
+    SendMessage(rich, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>("\r\n第二行"));
+    Select(3, 11);
+    SendMessage(rich, WM_COPY, 0, 0);
+    SetWindowText(edit, "");
+    SendMessage(edit, WM_CHAR, 22, 0);  // Ctrl+V
+    EXPECT_EQ(EditText(), "的字abc");
+
+    SendMessage(edit, EM_SETSEL, 0, 2);
+    SendMessage(edit, WM_CUT, 0, 0);
+    EXPECT_EQ(EditText(), "字abc");
+    ASSERT_TRUE(display->Clipboard(&shared));
+    EXPECT_EQ(shared, reinterpret_cast<const char*>(u8"的"));
+}
+
+TEST_F(EditPair, PasswordsAndReadOnlyEditsKeepTheClipboard) {
+    OpenBoth(ES_PASSWORD);
+    display->SetClipboard("before");
+    SetWindowText(edit, "secret");
+    SendMessage(edit, EM_SETSEL, 0, -1);
+    SendMessage(edit, WM_COPY, 0, 0);
+    SendMessage(edit, WM_CUT, 0, 0);
+    std::string shared;
+    display->Clipboard(&shared);
+    EXPECT_EQ(shared, "before");
+    EXPECT_EQ(EditText(), "secret");
+    SendMessage(edit, EM_SETPASSWORDCHAR, 0, 0);
+    SendMessage(edit, EM_SETREADONLY, TRUE, 0);
+    SendMessage(edit, EM_SETSEL, 0, -1);
+    SendMessage(edit, WM_PASTE, 0, 0);
+    EXPECT_EQ(EditText(), "secret");
+    SendMessage(edit, WM_CUT, 0, 0);
+    EXPECT_EQ(EditText(), "secret");
+    SendMessage(edit, WM_COPY, 0, 0);
+    display->Clipboard(&shared);
+    EXPECT_EQ(shared, "secret");
 }
 
 }  // namespace
