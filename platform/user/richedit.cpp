@@ -553,8 +553,12 @@ LRESULT CALLBACK_RichEdit(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 1;
     case WM_SETTEXT: {
         const char* text = reinterpret_cast<const char*>(lParam);
+        // The new text is all in the default format.
         s.doc.Replace(0, s.doc.Length(), std::string(), s.defaultFormat);
-        s.doc.ApplyFormatAll(CHARFORMAT{sizeof(CHARFORMAT), CFM_ALL, 0, 0, 0, 0, 0, 0, {}});
+        CHARFORMAT2 plain{};
+        plain.cbSize = sizeof plain;
+        platform_detail::FillCharFormat(s.doc.Format(s.defaultFormat), CFM_ALL | CFM_WEIGHT | CFM_BACKCOLOR, &plain);
+        s.doc.ApplyFormatAll(plain);
         s.doc.Replace(0, 0, text ? text : "", s.defaultFormat);
         s.anchor = s.caret = 0;
         s.scrollY = 0;

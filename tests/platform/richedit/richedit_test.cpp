@@ -316,6 +316,23 @@ TEST_F(RichEditFixture, ReadOnlyCopiesButNeitherCutsNorPastes) {
     EXPECT_EQ(shared, reinterpret_cast<const char*>(u8"文字"));
 }
 
+TEST_F(RichEditFixture, SetTextTakesTheDefaultFormat) {
+    Open();
+    CHARFORMAT def = Format(RGB(0, 128, 0), CFE_ITALIC, 240, "黑体");
+    SendMessage(rich, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&def));
+    Append("旧的红字", Format(kRed, CFE_BOLD));
+    SetWindowText(rich, "新文字");
+    EXPECT_EQ(Text(), "新文字");
+    Select(0, 3);
+    CHARFORMAT got{};
+    got.cbSize = sizeof got;
+    SendMessage(rich, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&got));
+    EXPECT_EQ(got.crTextColor, RGB(0, 128, 0));
+    EXPECT_EQ(got.yHeight, 240);
+    EXPECT_STREQ(got.szFaceName, "黑体");
+    EXPECT_EQ(got.dwEffects & (CFE_BOLD | CFE_ITALIC), static_cast<DWORD>(CFE_ITALIC));
+}
+
 TEST_F(RichEditFixture, EmptyTagRunSetsTheInsertionFormat) {
     Open();
     Append("红", Format(kRed));
