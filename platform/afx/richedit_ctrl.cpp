@@ -4,6 +4,15 @@
 
 IMPLEMENT_DYNAMIC(CRichEditCtrl, CWnd)
 
+BOOL AfxInitRichEdit2() {
+    RegisterRichEditClass();
+    return TRUE;
+}
+
+BOOL AfxInitRichEdit() {
+    return AfxInitRichEdit2();
+}
+
 BOOL CRichEditCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     return CWnd::Create(RICHEDIT_CLASS, nullptr, style, rect, parent, id);
 }

@@ -5,6 +5,11 @@
 #include "platform/base/cstring.h"
 #include "platform/user/richedit.h"
 
+// The framework's rich edit initialisation: the control is part of the platform, so this only makes
+// sure its classes are registered; always TRUE.
+BOOL AfxInitRichEdit2();
+BOOL AfxInitRichEdit();
+
 class CRichEditCtrl : public CWnd {
     DECLARE_DYNAMIC(CRichEditCtrl)
 public:

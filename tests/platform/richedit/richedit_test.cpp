@@ -247,6 +247,45 @@ TEST_F(RichEditFixture, AppendFollowsTheEndOnlyWhileTheViewShowsIt) {
     EXPECT_EQ(static_cast<short>(LOWORD(moved)), 1);
 }
 
+TEST_F(RichEditFixture, TheWheelScrollsThreeLinesANotch) {
+    Open(200, 60);
+    for (int i = 0; i < 20; ++i) Append("一行\r\n", Format(0));
+    SendMessage(rich, WM_VSCROLL, kScrollTop, 0);
+    SetFocus(rich);
+    display->Wheel(parent, 20, 20, -WHEEL_DELTA);
+    Pump();
+    EXPECT_EQ(FirstVisible(), 3);
+    display->Wheel(parent, 20, 20, WHEEL_DELTA);
+    Pump();
+    EXPECT_EQ(FirstVisible(), 0);
+}
+
+TEST_F(RichEditFixture, FormatForAllTextAndForTheDefault) {
+    Open();
+    Append("甲乙", Format(kRed));
+    Append("丙丁", Format(kBlue, CFE_BOLD));
+    CHARFORMAT size{};
+    size.cbSize = sizeof size;
+    size.dwMask = CFM_SIZE;
+    size.yHeight = 300;
+    EXPECT_TRUE(SendMessage(rich, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&size)));
+    Select(0, 4);
+    CHARFORMAT got{};
+    got.cbSize = sizeof got;
+    DWORD mask = static_cast<DWORD>(SendMessage(rich, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&got)));
+    EXPECT_NE(mask & CFM_SIZE, 0u);
+    EXPECT_EQ(got.yHeight, 300);
+    EXPECT_EQ(mask & CFM_COLOR, 0u) << "the colours stay as they were";
+    // The default format is apart from the text's.
+    CHARFORMAT def{};
+    def.cbSize = sizeof def;
+    SendMessage(rich, EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&def));
+    EXPECT_EQ(def.yHeight, 180);
+    // A structure of an unknown size is refused.
+    size.cbSize = 12;
+    EXPECT_FALSE(SendMessage(rich, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&size)));
+}
+
 TEST_F(RichEditFixture, BackgroundColourFillsTheControl) {
     Open(120, 60);
     COLORREF old = static_cast<COLORREF>(SendMessage(rich, EM_SETBKGNDCOLOR, 0, RGB(0xF0, 0xFF, 0xFF)));
