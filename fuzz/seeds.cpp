@@ -175,6 +175,15 @@ void IniSeeds() {
     Write("skin_ini", "minimal", std::string("[SKIN]\nName=skin1\n[SkinColors]\nColor0=255,0,255\n"));
 }
 
+// Steps cut at NUL bytes; the first byte of each, modulo 5, picks the step (0 append, 1 paste,
+// 2 format, 3 delete, 4 read and draw), as the rich_text target reads them.
+void RichTextSeeds() {
+    using namespace std::string_literals;
+    Write("rich_text", "chat", "\x05 张三说：大家好\r\n\0\x07\x01\x05\xE8\x01\x05宋体\0\x09\x01\x03"s);
+    Write("rich_text", "links", "\x05 看 http://example.com/a 和 file:///C:/截图/\r\n\0\x08\x02\x04\0\x09\x01\xFF"s);
+    Write("rich_text", "paste", "\x06\x01\x01别的程序\xE2\x82\xAC\n两行\0\x05\xB0\0\x09\x01\x10"s);
+}
+
 // [sender][code index][4 code bytes][data], as the replies target reads them.
 void Reply(const std::string& name, BYTE sender, BYTE codeIndex, const std::vector<BYTE>& data) {
     std::vector<BYTE> bytes{sender, codeIndex, 0, 0, 0, 0};
@@ -286,6 +295,7 @@ int main(int argc, char** argv) {
     IpcSeeds();
     ImageSeeds();
     IniSeeds();
+    RichTextSeeds();
     ReplySeeds();
     RosterSeeds();
     ProxySeeds();

@@ -74,7 +74,8 @@ std::vector<uint32_t> Codes(const std::string& gbk) {
             codes.push_back(static_cast<uint32_t>(c) << 8 | static_cast<unsigned char>(gbk[i + 1]));
             ++i;
         } else {
-            codes.push_back(c);
+            // A byte that is no character of its own (a lead byte without its trail byte) reads as '?'.
+            codes.push_back(c < 0x80 ? c : '?');
         }
     }
     return codes;

@@ -193,6 +193,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, RichEditLimit,
                                            LimitCase{4, "abc中文d", "abc中", true},
                                            LimitCase{3, "abc", "abc", false}));
 
+TEST_F(RichEditFixture, BytesThatAreNoCharacterReadAsQuestionMarks) {
+    Open();
+    SendMessage(rich, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>("a\x80好\xB0"));
+    EXPECT_EQ(Text(), "a?好?");
+    EXPECT_EQ(GetWindowTextLength(rich), 5);
+    EXPECT_EQ(Range(0, 4), "a?好?");
+}
+
 TEST_F(RichEditFixture, DefaultLimitIs32767Characters) {
     Open();
     EXPECT_EQ(SendMessage(rich, EM_GETLIMITTEXT, 0, 0), 32767);
