@@ -149,6 +149,36 @@ INSTANTIATE_TEST_SUITE_P(Cases, RichEditLinks,
                                            LinkCase{"NotAsked", ENM_NONE, 1, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// What a chat pane does with a press on a link: read the link's text through the control's own
+// selection from inside the notification, then put the selection back.
+TEST_F(RichEditFixture, TheLinkTextCanBeReadFromInsideTheNotification) {
+    Open();
+    Append("点这里：", Format(0));
+    LONG link = Append("牌局截图", Format(kBlue, CFE_LINK));
+    SendMessage(rich, EM_SETEVENTMASK, 0, ENM_LINK);
+    Select(1, 2);
+    std::string clicked;
+    linkAnswer = [&](const ENLINK& l) -> LRESULT {
+        if (l.msg != WM_LBUTTONDOWN) return 0;
+        CHARRANGE saved = Selection();
+        CHARRANGE range = l.chrg;
+        SendMessage(rich, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+        char text[64] = {};
+        SendMessage(rich, EM_GETSELTEXT, 0, reinterpret_cast<LPARAM>(text));
+        clicked = text;
+        SendMessage(rich, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&saved));
+        return 1;
+    };
+    POINT at = PosOf(link + 1);
+    display->Click(parent, at.x + 2, at.y + 5);
+    Pump();
+    EXPECT_EQ(clicked, "牌局截图");
+    CHARRANGE sel = Selection();
+    EXPECT_EQ(sel.cpMin, 1);
+    EXPECT_EQ(sel.cpMax, 2);
+    EXPECT_NE(GetCapture(), rich) << "a taken press starts no drag";
+}
+
 TEST_F(RichEditFixture, PlainTextIsNoLinkButADetectedAddressIs) {
     Open();
     SendMessage(rich, EM_SETEVENTMASK, 0, ENM_LINK);
