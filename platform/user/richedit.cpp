@@ -595,7 +595,10 @@ LRESULT CALLBACK_RichEdit(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_SETFOCUS:
         s.focused = true;
-        CreateCaret(hwnd, nullptr, 1, 12);
+        {
+            RECT box = s.doc.CharBox(s.caret);
+            CreateCaret(hwnd, nullptr, 1, std::max<LONG>(1, box.bottom - box.top));
+        }
         PlaceCaret(hwnd, s);
         ShowCaret(hwnd);
         platform_detail::NoteDialogControlFocus(hwnd);
