@@ -243,7 +243,12 @@ public:
                                            new std::shared_ptr<std::promise<std::pair<bool, std::string>>>(answer));
             });
         }
-        if (result.wait_for(std::chrono::seconds(3)) != std::future_status::ready) return false;
+        // An owner that never answers leaves the clipboard empty for this read.
+        if (result.wait_for(std::chrono::seconds(3)) != std::future_status::ready) {
+            *present = false;
+            utf8->clear();
+            return true;
+        }
         auto [has, text] = result.get();
         *present = has;
         *utf8 = text;

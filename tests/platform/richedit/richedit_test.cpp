@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -229,6 +230,16 @@ TEST_F(RichEditFixture, BytesThatAreNoCharacterReadAsQuestionMarks) {
     EXPECT_EQ(Text(), "a?好?");
     EXPECT_EQ(GetWindowTextLength(rich), 5);
     EXPECT_EQ(Range(0, 4), "a?好?");
+}
+
+TEST_F(RichEditFixture, ChangesAreReportedOnlyWhenAskedFor) {
+    Open();
+    SendMessage(rich, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>("一"));
+    EXPECT_TRUE(std::find(commands.begin(), commands.end(), EN_CHANGE) == commands.end());
+    EXPECT_EQ(SendMessage(rich, EM_SETEVENTMASK, 0, ENM_CHANGE | ENM_LINK), static_cast<LRESULT>(ENM_NONE));
+    EXPECT_EQ(SendMessage(rich, EM_GETEVENTMASK, 0, 0), static_cast<LRESULT>(ENM_CHANGE | ENM_LINK));
+    SendMessage(rich, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>("二"));
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), EN_CHANGE), 1);
 }
 
 TEST_F(RichEditFixture, DefaultLimitIs32767Characters) {
