@@ -6,6 +6,7 @@
 #include "platform/afx/richedit_ctrl.h"
 #include "platform/display/headless.h"
 #include "platform/user/controls.h"
+#include "platform/user/dialog.h"
 #include "platform/user/clipboard.h"
 #include "tests/platform/richedit/richedit_support.h"
 
@@ -104,6 +105,30 @@ TEST_F(RichEditFixture, FrameworkClassReadsSelectionAndRanges) {
     EXPECT_EQ(start, 7);
     EXPECT_EQ(end, 7);
     ctrl.UnsubclassWindow();
+}
+
+// A dialog template's rich edit control, by the old class name and the chat pane's style, takes the
+// dialog's font as its default format.
+TEST(RichEditInDialog, TemplateControlIsARichEdit) {
+    ScopedHeadlessDisplay display;
+    const DialogItemTemplate items[] = {{RICHEDIT_CLASS10A, 1005, 0x50210004, 0, 2, 2, 100, 60, ""}};
+    const DialogTemplate tmpl{147, WS_POPUP | WS_VISIBLE | DS_SETFONT, 0, 0, 0, 110, 70, "", "宋体", 9, items, 1,
+                              nullptr};
+    HWND dialog = CreateDialogIndirectParam(nullptr, &tmpl, nullptr, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+    ASSERT_NE(dialog, nullptr);
+    HWND rich = GetDlgItem(dialog, 1005);
+    ASSERT_NE(rich, nullptr);
+    char name[32] = {};
+    GetClassName(rich, name, sizeof name);
+    EXPECT_STREQ(name, "RICHEDIT");
+    SendMessage(rich, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>("对话框里的\r\n两行"));
+    EXPECT_EQ(SendMessage(rich, EM_GETLINECOUNT, 0, 0), 2);
+    CHARFORMAT def{};
+    def.cbSize = sizeof def;
+    SendMessage(rich, EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&def));
+    EXPECT_EQ(def.yHeight, 180) << "9 points";
+    EXPECT_STREQ(def.szFaceName, "宋体");
+    DestroyWindow(dialog);
 }
 
 struct EditPair : RichEditFixture {
