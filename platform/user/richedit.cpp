@@ -649,6 +649,8 @@ LRESULT CALLBACK_RichEdit(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (offer && OfferLink(hwnd, s, message, wParam, lParam, lParam, &overLink)) return 0;
         if (!IsWindow(hwnd)) return 0;
         if (message == WM_LBUTTONDOWN) {
+            // The user selects: a selection hidden by the program shows again.
+            s.hideSelection = -1;
             if (GetFocus() != hwnd) SetFocus(hwnd);
             LONG cp = HitAt(hwnd, s, lParam, nullptr);
             SetSelection(hwnd, s, (wParam & MK_SHIFT) ? s.anchor : cp, cp);

@@ -373,6 +373,11 @@ TEST_F(RichEditFixture, DraggingSelectsAndCopyPutsTheGbkTextOnTheClipboard) {
     CHARRANGE sel = Selection();
     EXPECT_EQ(sel.cpMin, 0);
     EXPECT_EQ(sel.cpMax, 6);
+    // The appends hid the selection; what the user selects shows.
+    COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+    uint32_t pixel = (GetRValue(highlight) << 16) | (GetGValue(highlight) << 8) | GetBValue(highlight);
+    RECT line{0, from.y, to.x, PosOf(7).y + 12};
+    EXPECT_GT(Count(line, [&](uint32_t p) { return p == pixel; }), 30);
     SendMessage(rich, EM_SETREADONLY, TRUE, 0);
     SendMessage(rich, WM_COPY, 0, 0);
     std::string shared;
