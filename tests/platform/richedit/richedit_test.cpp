@@ -397,7 +397,12 @@ TEST_F(RichEditFixture, ReadOnlyCopiesButNeitherCutsNorPastes) {
     std::string shared;
     display->Clipboard(&shared);
     EXPECT_EQ(shared, reinterpret_cast<const char*>(u8"别处来的"));
+    SendMessage(rich, WM_CHAR, 1, 0);  // Ctrl+A
+    SendMessage(rich, WM_CHAR, 3, 0);  // Ctrl+C
+    display->Clipboard(&shared);
+    EXPECT_EQ(shared, reinterpret_cast<const char*>(u8"只读文字"));
 
+    display->SetClipboard(reinterpret_cast<const char*>(u8"别处来的"));
     SendMessage(rich, EM_SETREADONLY, FALSE, 0);
     Select(0, 2);
     SendMessage(rich, WM_PASTE, 0, 0);
