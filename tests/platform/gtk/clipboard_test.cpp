@@ -9,6 +9,8 @@
 #include <thread>
 
 #include "platform/user/clipboard.h"
+#include "platform/user/controls.h"
+#include "platform/user/richedit.h"
 #include "tests/platform/gtk/fixture.h"
 
 // Last: Xlib's macros would break the headers above.
@@ -152,6 +154,93 @@ TEST_F(GtkClipboardTest, AnotherClientsTextArrivesAsGbk) {
     std::string gbk;
     ASSERT_TRUE(platform_detail::TakeClipboardText(nullptr, &gbk));
     EXPECT_EQ(gbk, "别的程序复制的：大王");
+}
+
+void Pump(int rounds) {
+    for (int i = 0; i < rounds; ++i) {
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+        usleep(5000);
+    }
+}
+
+LRESULT PlainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+// A rich edit and an edit in a real window: the chat's coloured runs are on the screen, and text
+// copied from the rich edit goes through the toolkit's clipboard into the edit.
+TEST_F(GtkClipboardTest, RichEditDrawsOnTheScreenAndCopiesIntoAnEdit) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = PlainProc;
+    wc.lpszClassName = "GtkRichParent";
+    wc.hbrBackground = GetSysColorBrush(COLOR_3DFACE);
+    RegisterClass(&wc);
+    HWND parent = CreateWindowEx(0, "GtkRichParent", "", WS_POPUP | WS_VISIBLE, 60, 60, 320, 150, nullptr, nullptr,
+                                 nullptr, nullptr);
+    ASSERT_NE(parent, nullptr);
+    HWND rich = CreateWindowEx(0, RICHEDIT_CLASS, "", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY, 0, 0, 320,
+                               120, parent, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(1005)), nullptr, nullptr);
+    HWND edit = CreateWindowEx(0, WC_EDIT, "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 124, 320, 24, parent,
+                               reinterpret_cast<HMENU>(static_cast<UINT_PTR>(1)), nullptr, nullptr);
+    ASSERT_TRUE(rich && edit);
+    SendMessage(rich, EM_SETBKGNDCOLOR, 0, RGB(0xF0, 0xFF, 0xFF));
+    auto run = [&](const char* text, COLORREF color, DWORD effects) {
+        CHARRANGE end{-1, -1};
+        SendMessage(rich, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&end));
+        CHARRANGE at{};
+        SendMessage(rich, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&at));
+        SendMessage(rich, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(text));
+        CHARRANGE sel{at.cpMax, -1};
+        SendMessage(rich, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&sel));
+        CHARFORMAT cf{};
+        cf.cbSize = sizeof cf;
+        cf.dwMask = CFM_COLOR | CFM_SIZE | CFM_FACE | CFM_BOLD | CFM_UNDERLINE | CFM_LINK;
+        cf.dwEffects = effects;
+        cf.crTextColor = color;
+        cf.yHeight = 240;
+        snprintf(cf.szFaceName, sizeof cf.szFaceName, "%s", "宋体");
+        SendMessage(rich, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
+    };
+    run("【第3局】打", 0, 0);
+    run("红桃五 ", RGB(255, 0, 0), CFE_BOLD);
+    run("基础分20分\r\n", 0, 0);
+    run("截图保存在 file:///tmp/截图/\r\n", RGB(0, 0, 255), CFE_LINK);
+    UpdateWindow(parent);
+    GetGtkDisplay()->Flush();
+    XUser user;
+    NativeGeometry g;
+    unsigned long id = GetGtkNativeWindowId(parent);
+    for (int i = 0; i < 400 && !(user.Geometry(id, &g) && g.viewable); ++i) Pump(1);
+    Pump(20);
+    GetGtkDisplay()->Flush();
+    cairo_surface_t* shot = CaptureGtkWindow(parent);
+    ASSERT_NE(shot, nullptr);
+    int red = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 320; ++x) {
+            uint32_t p = PixelAt(shot, x, y);
+            if (((p >> 16) & 0xFF) > 180 && ((p >> 8) & 0xFF) < 80 && (p & 0xFF) < 80) ++red;
+        }
+    EXPECT_GT(red, 30);
+    cairo_surface_destroy(shot);
+    EXPECT_TRUE(SaveGtkWindowPng(parent, ArtefactPath("gtk_richedit.png")));
+
+    CHARRANGE pick{6, 9};  // 红桃五
+    SendMessage(rich, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&pick));
+    SendMessage(rich, WM_COPY, 0, 0);
+    std::string utf8;
+    ASSERT_TRUE(other.Read(&utf8));
+    EXPECT_EQ(utf8, reinterpret_cast<const char*>(u8"红桃五"));
+    SendMessage(edit, WM_PASTE, 0, 0);
+    char text[64] = {};
+    GetWindowText(edit, text, sizeof text);
+    EXPECT_STREQ(text, "红桃五");
+    DestroyWindow(parent);
+    Pump(2);
 }
 
 }  // namespace
