@@ -12,6 +12,7 @@
 #include "platform/user/clipboard.h"
 #include "platform/user/dialog_internal.h"
 #include "platform/user/rich_text.h"
+#include "platform/user/scrollbar.h"
 
 // Referenced by the link options of platform_user, so the classes are registered in every program
 // that links the window manager.
@@ -24,9 +25,6 @@ using platform_detail::RichTextDocument;
 
 namespace {
 
-// Scroll codes of WM_VSCROLL and EM_SCROLL.
-constexpr WORD kLineUp = 0, kLineDown = 1, kPageUp = 2, kPageDown = 3, kThumbPosition = 4, kThumbTrack = 5,
-               kTop = 6, kBottom = 7;
 constexpr LONG kDefaultLimit = 32767;
 constexpr LONG kZeroLimit = 65536;
 
@@ -50,6 +48,10 @@ struct RichEditState {
     LONG insertAt = 0;
     int pendingLead = -1;
     bool modified = false;
+    // The scroll bar (WS_VSCROLL) waits to be told the height, page or position.
+    bool hasBar = false;  // created with WS_VSCROLL (the style bit goes while the bar is hidden)
+    bool barDirty = true;
+    bool updatingBar = false;
 };
 
 RichEditState* StateOf(HWND hwnd) {
@@ -103,6 +105,7 @@ void ScrollTo(HWND hwnd, RichEditState& s, int y) {
     y = std::clamp(y, 0, MaxScroll(hwnd, s));
     if (y == s.scrollY) return;
     s.scrollY = y;
+    s.barDirty = true;
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
@@ -158,6 +161,7 @@ uint32_t InsertionFormat(RichEditState& s) {
 }
 
 void Changed(HWND hwnd, RichEditState& s) {
+    s.barDirty = true;
     if (s.autoUrl) s.doc.DetectUrls(false);
     InvalidateRect(hwnd, nullptr, TRUE);
     PlaceCaret(hwnd, s);
@@ -439,28 +443,28 @@ void OnChar(HWND hwnd, RichEditState& s, unsigned int code) {
 LRESULT OnScroll(HWND hwnd, RichEditState& s, WORD code, int position) {
     int view = ViewHeight(hwnd);
     switch (code) {
-    case kLineUp:
+    case SB_LINEUP:
         return ScrollLines(hwnd, s, -1);
-    case kLineDown:
+    case SB_LINEDOWN:
         return ScrollLines(hwnd, s, 1);
-    case kPageUp: {
+    case SB_PAGEUP: {
         int first = FirstVisibleLine(s);
         ScrollTo(hwnd, s, s.scrollY - view);
         return FirstVisibleLine(s) - first;
     }
-    case kPageDown: {
+    case SB_PAGEDOWN: {
         int first = FirstVisibleLine(s);
         ScrollTo(hwnd, s, s.scrollY + view);
         return FirstVisibleLine(s) - first;
     }
-    case kThumbPosition:
-    case kThumbTrack:
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK:
         ScrollTo(hwnd, s, position);
         return 0;
-    case kTop:
+    case SB_TOP:
         ScrollTo(hwnd, s, 0);
         return 0;
-    case kBottom:
+    case SB_BOTTOM:
         ScrollTo(hwnd, s, MaxScroll(hwnd, s));
         return 0;
     default:
@@ -491,6 +495,7 @@ LRESULT SetCharFormat(HWND hwnd, RichEditState& s, WPARAM which, const CHARFORMA
         if (s.doc.Length() == 0) s.doc.ApplyFormatAll(*cf);
     }
     s.scrollY = std::clamp(s.scrollY, 0, MaxScroll(hwnd, s));
+    s.barDirty = true;
     InvalidateRect(hwnd, nullptr, TRUE);
     return TRUE;
 }
@@ -512,7 +517,41 @@ LRESULT CopyOut(const std::string& text, char* out) {
     return static_cast<LRESULT>(text.size());
 }
 
+// Tells the window's scroll bar the text's height, the page and the position. Showing or hiding the
+// bar resizes the client area, which wraps the text again: a few rounds settle it.
+void UpdateScrollBar(HWND hwnd, RichEditState& s) {
+    if (!s.hasBar) {
+        s.barDirty = false;
+        return;
+    }
+    if (s.updatingBar) return;
+    s.updatingBar = true;
+    for (int round = 0; round < 3 && s.barDirty; ++round) {
+        s.barDirty = false;
+        SCROLLINFO bar{};
+        bar.cbSize = sizeof bar;
+        bar.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        bar.nMin = 0;
+        bar.nMax = std::max(0, s.doc.Height() - 1);
+        bar.nPage = static_cast<UINT>(ViewHeight(hwnd));
+        bar.nPos = s.scrollY;
+        SetScrollInfo(hwnd, SB_VERT, &bar, TRUE);
+        // The window may have gone while its bar changed (its parent answered a resize by closing it).
+        if (StateOf(hwnd) != &s) return;
+    }
+    s.updatingBar = false;
+}
+
+LRESULT RichEditMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
 LRESULT CALLBACK_RichEdit(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = RichEditMessage(hwnd, message, wParam, lParam);
+    if (message != WM_NCDESTROY && message != WM_NCCREATE)
+        if (RichEditState* state = StateOf(hwnd); state && state->barDirty) UpdateScrollBar(hwnd, *state);
+    return result;
+}
+
+LRESULT RichEditMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     RichEditState* state = StateOf(hwnd);
     if (!state && message != WM_NCCREATE) return DefWindowProc(hwnd, message, wParam, lParam);
     if (message == WM_NCCREATE) {
@@ -520,6 +559,7 @@ LRESULT CALLBACK_RichEdit(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         created->doc.SetDpi(GetScreenMetrics().dpiY);
         auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
         if (cs && cs->lpszName && *cs->lpszName) created->doc.Replace(0, 0, cs->lpszName, 0);
+        created->hasBar = cs && (cs->style & WS_VSCROLL);
         SetWindowLongPtr(hwnd, 0, reinterpret_cast<LONG_PTR>(created));
         return TRUE;
     }
@@ -534,6 +574,7 @@ LRESULT CALLBACK_RichEdit(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         RECT fr = FormatRect(hwnd);
         s.doc.SetWrapWidth(fr.right - fr.left);
         s.scrollY = std::clamp(s.scrollY, 0, MaxScroll(hwnd, s));
+        s.barDirty = true;
         InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     }
@@ -578,6 +619,7 @@ LRESULT CALLBACK_RichEdit(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETFONT:
         s.font = reinterpret_cast<HFONT>(wParam);
         ApplyFont(hwnd, s, s.font);
+        s.barDirty = true;
         if (lParam) InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     case WM_GETFONT:
@@ -682,12 +724,20 @@ LRESULT CALLBACK_RichEdit(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (notches) ScrollLines(hwnd, s, -3 * notches);
         return 0;
     }
-    case WM_VSCROLL:
-        OnScroll(hwnd, s, LOWORD(wParam), static_cast<short>(HIWORD(wParam)));
+    case WM_VSCROLL: {
+        int position = HIWORD(wParam);
+        SCROLLINFO bar{};
+        bar.cbSize = sizeof bar;
+        bar.fMask = SIF_TRACKPOS;
+        // The bar's own track position is not cut to 16 bits.
+        if (s.hasBar && GetScrollInfo(hwnd, SB_VERT, &bar) && (bar.nTrackPos & 0xFFFF) == position)
+            position = bar.nTrackPos;
+        OnScroll(hwnd, s, LOWORD(wParam), position);
         return 0;
+    }
     case EM_SCROLL: {
         auto code = static_cast<WORD>(wParam);
-        if (code > kPageDown) return FALSE;
+        if (code > SB_PAGEDOWN) return FALSE;
         return MAKELRESULT(static_cast<int>(OnScroll(hwnd, s, code, 0)), TRUE);
     }
     case EM_LINESCROLL:

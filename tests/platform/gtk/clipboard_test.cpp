@@ -11,6 +11,7 @@
 #include "platform/user/clipboard.h"
 #include "platform/user/controls.h"
 #include "platform/user/richedit.h"
+#include "platform/user/scrollbar.h"
 #include "tests/platform/gtk/fixture.h"
 
 // Last: Xlib's macros would break the headers above.
@@ -182,7 +183,7 @@ TEST_F(GtkClipboardTest, RichEditDrawsOnTheScreenAndCopiesIntoAnEdit) {
     HWND parent = CreateWindowEx(0, "GtkRichParent", "", WS_POPUP | WS_VISIBLE, 60, 60, 320, 150, nullptr, nullptr,
                                  nullptr, nullptr);
     ASSERT_NE(parent, nullptr);
-    HWND rich = CreateWindowEx(0, RICHEDIT_CLASS, "", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY, 0, 0, 320,
+    HWND rich = CreateWindowEx(0, RICHEDIT_CLASS, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY, 0, 0, 320,
                                120, parent, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(1005)), nullptr, nullptr);
     HWND edit = CreateWindowEx(0, WC_EDIT, "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 124, 320, 24, parent,
                                reinterpret_cast<HMENU>(static_cast<UINT_PTR>(1)), nullptr, nullptr);
@@ -209,6 +210,8 @@ TEST_F(GtkClipboardTest, RichEditDrawsOnTheScreenAndCopiesIntoAnEdit) {
     run("红桃五 ", RGB(255, 0, 0), CFE_BOLD);
     run("基础分20分\r\n", 0, 0);
     run("截图保存在 file:///tmp/截图/\r\n", RGB(0, 0, 255), CFE_LINK);
+    for (int i = 0; i < 6; ++i) run("张三说：大家好，这一局打得漂亮！再来一局吧。\r\n", RGB(64, 128, 128), 0);
+    SendMessage(rich, WM_VSCROLL, SB_TOP, 0);
     UpdateWindow(parent);
     GetGtkDisplay()->Flush();
     XUser user;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/user/scrollbar.h"
 #include "tests/platform/richedit/richedit_support.h"
 
 namespace {
@@ -294,6 +295,33 @@ TEST_F(RichEditFixture, AppendFollowsTheEndOnlyWhileTheViewShowsIt) {
     LRESULT moved = SendMessage(rich, EM_SCROLL, 1 /* line down */, 0);
     EXPECT_EQ(HIWORD(moved), TRUE);
     EXPECT_EQ(static_cast<short>(LOWORD(moved)), 1);
+}
+
+TEST_F(RichEditFixture, TheScrollBarFollowsTheTextAndTheView) {
+    Open(200, 60, WS_VSCROLL);
+    RECT client{};
+    GetClientRect(rich, &client);
+    EXPECT_EQ(client.right, 200) << "nothing to scroll: no bar";
+    for (int i = 0; i < 20; ++i) Append(("行" + std::to_string(i) + "\r\n").c_str(), Format(0));
+    GetClientRect(rich, &client);
+    EXPECT_LT(client.right, 200) << "the bar takes its strip";
+    SCROLLINFO bar{};
+    bar.cbSize = sizeof bar;
+    bar.fMask = SIF_ALL;
+    ASSERT_TRUE(GetScrollInfo(rich, SB_VERT, &bar));
+    EXPECT_EQ(bar.nMin, 0);
+    EXPECT_EQ(static_cast<int>(bar.nPage), client.bottom);
+    EXPECT_EQ(bar.nPos + static_cast<int>(bar.nPage), bar.nMax + 1) << "the view shows the end";
+    SendMessage(rich, WM_VSCROLL, SB_TOP, 0);
+    ASSERT_TRUE(GetScrollInfo(rich, SB_VERT, &bar));
+    EXPECT_EQ(bar.nPos, 0);
+    SendMessage(rich, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 40), 0);
+    ASSERT_TRUE(GetScrollInfo(rich, SB_VERT, &bar));
+    EXPECT_EQ(bar.nPos, 40);
+    POINT corner{2, 2};
+    LRESULT topChar = SendMessage(rich, EM_CHARFROMPOS, 0, reinterpret_cast<LPARAM>(&corner));
+    EXPECT_EQ(FirstVisible(), static_cast<int>(SendMessage(rich, EM_EXLINEFROMCHAR, 0, topChar)));
+    EXPECT_GT(FirstVisible(), 0);
 }
 
 TEST_F(RichEditFixture, TheWheelScrollsThreeLinesANotch) {
