@@ -8,11 +8,10 @@
 #include <string>
 
 #include "platform/user/richedit.h"
+#include "platform/user/scrollbar.h"
 #include "platform/user/user.h"
 
 namespace {
-
-constexpr WPARAM kScrollBottom = 7;
 
 CHARFORMAT RunFormat(COLORREF color) {
     CHARFORMAT cf{};
@@ -42,7 +41,7 @@ void AppendLine(HWND rich, int n) {
     AppendRun(rich, " 玩家", RGB(0, 0, 255));
     AppendRun(rich, ("甲乙丙丁说：这一局打得好，第" + std::to_string(n) + "局再来！\r\n").c_str(), RGB(128, 0, 64));
     SendMessage(rich, EM_GETLINECOUNT, 0, 0);
-    SendMessage(rich, WM_VSCROLL, kScrollBottom, 0);
+    SendMessage(rich, WM_VSCROLL, SB_BOTTOM, 0);
 }
 
 void BM_AppendChatLine(benchmark::State& state) {
@@ -52,7 +51,7 @@ void BM_AppendChatLine(benchmark::State& state) {
     RegisterClass(&wc);
     HWND parent = CreateWindowEx(0, "RichBenchParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 400, nullptr, nullptr,
                                  nullptr, nullptr);
-    HWND rich = CreateWindowEx(0, RICHEDIT_CLASS, "", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY, 0, 0, 300,
+    HWND rich = CreateWindowEx(0, RICHEDIT_CLASS, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY, 0, 0, 300,
                                400, parent, nullptr, nullptr, nullptr);
     SendMessage(rich, EM_EXLIMITTEXT, 0, 0x7FFFFFF);
     auto lines = static_cast<int>(state.range(0));

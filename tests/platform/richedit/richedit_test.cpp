@@ -11,7 +11,6 @@ namespace {
 
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr WPARAM kScrollTop = 6, kScrollBottom = 7;
 
 bool Reddish(uint32_t p) {
     return ((p >> 16) & 0xFF) > 160 && ((p >> 8) & 0xFF) < 100 && (p & 0xFF) < 100;
@@ -278,12 +277,12 @@ TEST_F(RichEditFixture, AppendFollowsTheEndOnlyWhileTheViewShowsIt) {
     EXPECT_LT(last.y, 60);
     EXPECT_GE(last.y, 0);
 
-    SendMessage(rich, WM_VSCROLL, kScrollTop, 0);
+    SendMessage(rich, WM_VSCROLL, SB_TOP, 0);
     EXPECT_EQ(FirstVisible(), 0);
     for (int i = 0; i < 5; ++i) Append("又一行\r\n", Format(0));
     EXPECT_EQ(FirstVisible(), 0) << "scrolled up: the view stays";
 
-    SendMessage(rich, WM_VSCROLL, kScrollBottom, 0);
+    SendMessage(rich, WM_VSCROLL, SB_BOTTOM, 0);
     int bottom = FirstVisible();
     EXPECT_GT(bottom, first);
     Append("最后\r\n", Format(0));
@@ -292,7 +291,7 @@ TEST_F(RichEditFixture, AppendFollowsTheEndOnlyWhileTheViewShowsIt) {
     // Lines scroll one by one, and EM_SCROLL tells how many.
     SendMessage(rich, EM_LINESCROLL, 0, -3);
     EXPECT_EQ(FirstVisible(), bottom + 1 - 3);
-    LRESULT moved = SendMessage(rich, EM_SCROLL, 1 /* line down */, 0);
+    LRESULT moved = SendMessage(rich, EM_SCROLL, SB_LINEDOWN, 0);
     EXPECT_EQ(HIWORD(moved), TRUE);
     EXPECT_EQ(static_cast<short>(LOWORD(moved)), 1);
 }
@@ -327,7 +326,7 @@ TEST_F(RichEditFixture, TheScrollBarFollowsTheTextAndTheView) {
 TEST_F(RichEditFixture, TheWheelScrollsThreeLinesANotch) {
     Open(200, 60);
     for (int i = 0; i < 20; ++i) Append("一行\r\n", Format(0));
-    SendMessage(rich, WM_VSCROLL, kScrollTop, 0);
+    SendMessage(rich, WM_VSCROLL, SB_TOP, 0);
     SetFocus(rich);
     display->Wheel(parent, 20, 20, -WHEEL_DELTA);
     Pump();
