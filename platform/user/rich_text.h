@@ -50,7 +50,7 @@ public:
     LONG ReplaceWithPicture(LONG from, LONG to, HBITMAP picture, uint32_t format);
     // GBK text of [from, to): paragraph ends as '\r' or as "\r\n", pictures as a blank.
     std::string Text(LONG from, LONG to, bool crlf) const;
-    // How many characters of [0, limit) a text of GBK bytes makes.
+    // How many characters a GBK text makes ("\r\n" is one).
     static LONG CountChars(const std::string& gbk);
     // The GBK prefix of `gbk` holding at most `chars` characters.
     static std::string CutChars(const std::string& gbk, LONG chars);

@@ -5,8 +5,15 @@
 // a picture and a paragraph end are one each). A paragraph ends with one '\r' inside the control:
 // "\r\n", '\r' and '\n' given to it each make one paragraph end. WM_GETTEXT and WM_GETTEXTLENGTH give
 // the text with "\r\n" paragraph ends, in bytes; EM_GETTEXTRANGE and EM_GETSELTEXT give '\r' ends.
-// A picture reads as one blank. Text is drawn through pango, one kept layout per paragraph, so adding
-// a paragraph lays out that paragraph only.
+// A picture reads as one blank; a byte that is no GBK character reads as '?'. Text is drawn through
+// pango, one kept layout per paragraph, so adding a paragraph lays out that paragraph only.
+//
+// Selection: EM_EXSETSEL and EM_SETSEL with a start of -1 put the caret at the end; an end of -1 (or
+// past the text) is the end. EM_REPLACESEL also works on a read-only control; it is cut at the text
+// limit (32,767 characters until EM_EXLIMITTEXT or EM_LIMITTEXT, whose 0 means 65,536), and EN_MAXTEXT
+// goes to the parent when it was. While the view shows the end, an insertion at the end keeps it
+// there; scrolled up, the view stays, also when text above it goes. EN_CHANGE and EN_UPDATE need
+// ENM_CHANGE and ENM_UPDATE in the event mask. With WS_VSCROLL the window's scroll bar follows.
 //
 // Mouse: a press places the caret and a drag selects (the control takes the capture); over link text
 // (CFE_LINK, or a web address while EM_AUTOURLDETECT is on) the mouse messages are first offered to
