@@ -29,7 +29,7 @@ public:
         m_clipboard = XInternAtom(m_display, "CLIPBOARD", False);
         m_utf8 = XInternAtom(m_display, "UTF8_STRING", False);
         m_targets = XInternAtom(m_display, "TARGETS", False);
-        m_property = XInternAtom(m_display, "MAVO_TEST_SELECTION", False);
+        m_property = XInternAtom(m_display, "OTHER_CLIENT_SELECTION", False);
     }
     ~OtherClient() {
         StopServing();
