@@ -266,6 +266,22 @@ TEST_F(RichEditFixture, DeletingALeadingRangeKeepsTheRest) {
     EXPECT_EQ(Range(16, 19), "第7行");
 }
 
+TEST_F(RichEditFixture, ALeadingDeleteKeepsWhatAScrolledViewShows) {
+    Open(200, 60);
+    for (int i = 0; i < 20; ++i) Append(("行" + std::to_string(i) + "\r\n").c_str(), Format(0));
+    SendMessage(rich, WM_VSCROLL, SB_TOP, 0);
+    SendMessage(rich, EM_LINESCROLL, 0, 6);
+    ASSERT_EQ(FirstVisible(), 6);
+    LONG shown = static_cast<LONG>(SendMessage(rich, EM_LINEINDEX, 6, 0));
+    std::string top = Range(shown, shown + 2);
+    LONG cut = static_cast<LONG>(SendMessage(rich, EM_LINEINDEX, 2, 0));
+    Select(0, cut);
+    SendMessage(rich, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(""));
+    EXPECT_EQ(FirstVisible(), 4);
+    LONG now = static_cast<LONG>(SendMessage(rich, EM_LINEINDEX, FirstVisible(), 0));
+    EXPECT_EQ(Range(now, now + 2), top);
+}
+
 TEST_F(RichEditFixture, AppendFollowsTheEndOnlyWhileTheViewShowsIt) {
     Open(200, 60);
     for (int i = 0; i < 20; ++i) Append(("行" + std::to_string(i) + "\r\n").c_str(), Format(0));
