@@ -579,10 +579,6 @@ BOOL CGameApp::ShowCountdownLinkMessage(const char* text, const char* okCaption,
 
 int CGameApp::AskUser(const char* text, UINT type) {
     Trace("question %s", text);
-    if (const char* answer = getenv("MAVO_TEST_ANSWER")) {
-        if ((type & 0xF) == MB_YESNO) return strcmp(answer, "yes") == 0 ? IDYES : IDNO;
-        return IDOK;
-    }
     if (!g_interactive) {
         fprintf(stderr, "mavo: %s\n", GbkToUtf8(text ? text : "").c_str());
         return (type & 0xF) == MB_YESNO ? IDNO : IDOK;

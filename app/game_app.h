@@ -148,8 +148,8 @@ public:
     BOOL ShowCountdownLinkMessage(const char* text, const char* okCaption, const char* cancelCaption,
                                   const char* link, BOOL sign, int seconds, int style, int extraHeight,
                                   int extraWidth, BOOL singleButton, BOOL defaultOk);
-    // A message box with the game's title; a test switch (MAVO_TEST_ANSWER=yes|no) answers it without
-    // showing it, and without a display it is written to the standard error and answered No (or OK).
+    // A message box with the game's title; without a display it is written to the standard error and
+    // answered No (or OK).
     int AskUser(const char* text, UINT type);
 
     // ---- Portraits: the 32x32 and 16x16 lists, filled in step, and the number's index in both

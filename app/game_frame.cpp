@@ -144,16 +144,6 @@ LRESULT CGameFrameWnd::OnLobbyDataAccepted(WPARAM, LPARAM) {
     CGameApp* app = GetGameApp();
     if (!app) return 0;
     app->LoadChairPortraits();
-    // Entering the game is the frame's own work; the test switches check a signed address and the
-    // restart on top of it.
-    const char* sign = getenv("MAVO_TEST_SIGN");
-    if (sign && *sign) Trace("signed %s", app->BuildUrl(sign, TRUE).GetString());
-    const char* relaunch = getenv("MAVO_TEST_RELAUNCH");
-    if (relaunch && *relaunch == '1' && !app->IsRelaunched()) {
-        app->SetRelaunchFlag(1);
-        app->DisconnectServer();
-        PostMessage(WM_CLOSE);
-    }
     return 0;
 }
 

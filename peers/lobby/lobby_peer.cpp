@@ -159,7 +159,10 @@ bool CLobbyPeer::Start(std::string* error) {
 }
 
 std::string CLobbyPeer::CommandLine() const {
-    const SESSION_ARGS& s = m_options.session;
+    return CommandLine(m_options.session);
+}
+
+std::string CLobbyPeer::CommandLine(const SESSION_ARGS& s) const {
     std::vector<std::string> fields = {
         std::to_string(s.gameId),     FieldText(s.serverHost),     std::to_string(s.roomId),
         std::to_string(s.lobbyWnd),   std::to_string(s.passBack4), std::to_string(s.userId),
@@ -175,10 +178,16 @@ std::string CLobbyPeer::CommandLine() const {
     return text + "\"";
 }
 
-bool CLobbyPeer::Launch(std::string* error) {
+bool CLobbyPeer::Launch(std::string* error, bool relaunched) {
     // The client takes the program path and the field text alone, as one argument: never a shell.
     std::string program = m_options.clientPath;
-    std::string commandLine = CommandLine();
+    SESSION_ARGS session = m_options.session;
+    if (relaunched) {
+        // As the client restarts itself: seated, marked as relaunched.
+        session.onlooker = 0;
+        session.relaunched = 1;
+    }
+    std::string commandLine = CommandLine(session);
     std::vector<char*> argv = {program.data(), commandLine.data(), nullptr};
     std::vector<std::string> environment;
     for (char** e = environ; *e; ++e)
@@ -418,8 +427,13 @@ void CLobbyPeer::OnControl(const std::string& line) {
         return;
     }
     if (verb == "launch") {
-        std::string error;
-        if (Launch(&error))
+        std::string how, error;
+        in >> how;
+        if (!how.empty() && how != "relaunched")
+            Emit("error launch takes nothing or \"relaunched\"");
+        else if (m_options.clientPath.empty())
+            Emit("error no client program");
+        else if (Launch(&error, how == "relaunched"))
             Emit("ok launch");
         else
             Emit("error " + error);

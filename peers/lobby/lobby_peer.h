@@ -47,7 +47,9 @@ private:
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void OnControl(const std::string& line);
     void OnCopyData(WPARAM from, const COPYDATASTRUCT* data);
-    bool Launch(std::string* error);
+    // relaunched: the command line the client gives itself when it restarts (onlooker 0, relaunched 1).
+    bool Launch(std::string* error, bool relaunched = false);
+    std::string CommandLine(const SESSION_ARGS& session) const;
     LRESULT SendRecord(HWND to, UINT_PTR kind, const void* plain, size_t length, DWORD_PTR* result);
     bool SendSnapshot(DWORD_PTR* result);
     bool PrepareFolder(std::string* error);

@@ -6,7 +6,8 @@
 //   user-left <user> <chair>  CD_USER_LEFT for the session's table
 //   watcher <user> <chair>    CD_WATCHER_JOINED
 //   sign <text> | sign-mute   the answer to sign requests, or none
-//   launch                    start the client (again)
+//   launch [relaunched]       start the client (again); relaunched: with the command line the client
+//                             gives itself when it restarts (onlooker 0, relaunched 1)
 //   command-line              the client's command line
 //   close                     WM_CLOSE to the announced client window
 //   withdraw                  the window leaves the registry (gone for the client); the lobby stays

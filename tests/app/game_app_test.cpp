@@ -28,6 +28,7 @@
 #include "platform/base/path.h"
 #include "platform/base/profile.h"
 #include "platform/base/url.h"
+#include "platform/display/headless.h"
 #include "platform/gdi/surface.h"
 #include "platform/ipc/ipc.h"
 #include "tests/app/app_fixture.h"
@@ -39,8 +40,42 @@ namespace {
 class GameAppTest : public AppFolderTest {
 protected:
     std::string Ini() const { return m_folder.File("mavo.ini"); }
+};
 
-    ScopedEnv m_answer{"MAVO_TEST_ANSWER", nullptr};
+// Presses `key` in the first dialog box that comes up on this thread: the message posted here is
+// handled by the box's own modal loop, as a user's key press would be.
+class BoxAnswer {
+public:
+    BoxAnswer(HeadlessDisplay& display, UINT key) : m_display(display), m_key(key) {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = Proc;
+        wc.lpszClassName = "GameAppTestBoxAnswer";
+        RegisterClass(&wc);
+        m_helper = CreateWindowEx(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+        SetWindowLongPtr(m_helper, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        PostMessage(m_helper, WM_APP + 7, 0, 0);
+    }
+    ~BoxAnswer() { DestroyWindow(m_helper); }
+    BoxAnswer(const BoxAnswer&) = delete;
+    BoxAnswer& operator=(const BoxAnswer&) = delete;
+    bool Answered() const { return m_answered; }
+
+private:
+    static LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        auto* self = reinterpret_cast<BoxAnswer*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
+        if (message == WM_APP + 7 && self) {
+            if (HWND box = FindWindow(WC_DIALOG, nullptr)) {
+                self->m_answered = true;
+                self->m_display.Key(box, self->m_key);
+            }
+            return 0;
+        }
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+    HeadlessDisplay& m_display;
+    UINT m_key;
+    HWND m_helper = nullptr;
+    bool m_answered = false;
 };
 
 const char kCommandLine[] = "\"12|127.0.0.1|3|0|5|777|4|2|1|0|title|0|4|64|9\"";
@@ -113,17 +148,20 @@ TEST_F(GameAppTest, TooFewFieldsAskAndOnlyYesStartsTheLobby) {
     WriteText(script, "#!/bin/sh\ntouch '" + marker + "'\n");
     chmod(script.c_str(), 0700);
     WritePrivateProfileString("SYSTEM", "ExePath", script.c_str(), config.File("qnvt.ini").c_str());
-    for (const char* answer : {"no", "yes"}) {
-        m_answer.Set(answer);
+    // The box is answered with its buttons' letters, as the player would.
+    ScopedHeadlessDisplay display;
+    for (bool yes : {false, true}) {
         CMavoApp app;
+        BoxAnswer answer(*display, yes ? 'Y' : 'N');
         EXPECT_FALSE(app.ParseCommandLineText("\"1|2|3|4|5|6|7|8\""));
+        EXPECT_TRUE(answer.Answered()) << "the question was asked in a box";
         EXPECT_EQ(app.GetTableNo(), -1) << "nothing is taken";
         bool ran = false;
         for (int i = 0; i < 500 && !ran; ++i) {
             ran = std::filesystem::exists(marker);
-            if (!ran && strcmp(answer, "yes") == 0) usleep(10000);
+            if (!ran && yes) usleep(10000);
         }
-        EXPECT_EQ(ran, strcmp(answer, "yes") == 0) << answer;
+        EXPECT_EQ(ran, yes) << (yes ? "yes" : "no");
     }
     CMavoApp app;
     EXPECT_TRUE(app.ParseCommandLineText(kCommandLine));
@@ -253,6 +291,24 @@ TEST_F(GameAppTest, TheRelaunchIsLeftForMainWithTheRebuiltCommandLine) {
         << "onlooker 0, relaunched 1";
     EXPECT_EQ(pending.program.rfind(m_folder.Path(), 0), 0u) << pending.program;
     PendingRelaunch() = PENDING_RELAUNCH();
+}
+
+TEST_F(GameAppTest, TheRestartRunsTheProgramWithTheCommandLineAsItsOneArgument) {
+    // What main does with the pending relaunch: the field text reaches the program whole, never a shell.
+    std::string out = m_folder.File("args");
+    std::string script = m_folder.File("restart.sh");
+    WriteText(script, "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" + out + ".part' && mv '" + out + ".part' '" + out + "'\n");
+    chmod(script.c_str(), 0700);
+    const std::string text = "\"12|127.0.0.1|3|0|5|777|4|2|0|1|a b;$(x)|21412|4|64|9\"";
+    ASSERT_TRUE(StartProgram(script, text));
+    std::string got;
+    for (int i = 0; i < 500 && got.empty(); ++i) {
+        std::ifstream in(out);
+        std::getline(in, got);
+        if (got.empty()) usleep(10000);
+    }
+    EXPECT_EQ(got, "1|" + text);
+    EXPECT_FALSE(StartProgram(m_folder.File("missing"), text));
 }
 
 TEST(SignRequestTest, AnswersFindTheirRequestAndOnlyTheOwnUsersTextCounts) {

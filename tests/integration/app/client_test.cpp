@@ -43,14 +43,8 @@ protected:
         m_base = pattern;
         setenv("MAVO_HEADLESS", "1", 1);
         setenv("MAVO_TRACE", "1", 1);
-        unsetenv("MAVO_TEST_ANSWER");
-        unsetenv("MAVO_TEST_RELAUNCH");
-        unsetenv("MAVO_TEST_SIGN");
     }
     void TearDown() override {
-        unsetenv("MAVO_TEST_ANSWER");
-        unsetenv("MAVO_TEST_RELAUNCH");
-        unsetenv("MAVO_TEST_SIGN");
         std::error_code ignored;
         std::filesystem::remove_all(m_base, ignored);
     }
@@ -105,10 +99,8 @@ TEST_F(ClientTest, AServerThatWantsANewerVersionGetsTheVersionReport) {
 }
 
 TEST_F(ClientTest, AGoodServerGetsTheGameWindowAnnouncedAndTheSnapshotAccepted) {
-    // Once in, the client also signs an address through the lobby (its wait dialog gets the answer).
-    setenv("MAVO_TEST_SIGN", "http://example.org/page?x=1", 1);
     ServerProcess server;
-    ChildProcess lobby(Args(server.Port(), {"--sign", "feedc0de"}));
+    ChildProcess lobby(Args(server.Port()));
     std::string line;
     ASSERT_TRUE(lobby.WaitLine("game-window ", &line, 10000));
     std::string handle = line.substr(12, line.find(' ', 12) - 12);
@@ -119,10 +111,6 @@ TEST_F(ClientTest, AGoodServerGetsTheGameWindowAnnouncedAndTheSnapshotAccepted) 
     ASSERT_TRUE(lobby.WaitNth("mavo: snapshot ", 1, &line));
     EXPECT_EQ(line, "mavo: snapshot accepted");
     EXPECT_TRUE(server.WaitLine("request id=201001"));
-    ASSERT_TRUE(lobby.WaitNth("mavo: signed ", 1, &line));
-    EXPECT_EQ(line, "mavo: signed http://example.org/page?x=1&uid=777&sign=feedc0de");
-    std::string request;
-    ASSERT_TRUE(lobby.WaitNth("sign-request ", 1, &request));
     // The player closes the window: the report names the window, and the client ends cleanly.
     lobby.Write("close");
     ASSERT_TRUE(lobby.WaitLine("report ", &line, 10000));
@@ -162,7 +150,7 @@ TEST_F(ClientTest, MalformedRecordsAreIgnoredAndTheNextSnapshotIsAccepted) {
 }
 
 TEST_F(ClientTest, FewerThanNineFieldsAskToStartTheLobby) {
-    setenv("MAVO_TEST_ANSWER", "no", 1);
+    // Without a display the question goes to the standard error and is answered No.
     ChildProcess lobby(Args(UnusedPort(), {"--fields", "8"}));
     std::string line;
     ASSERT_TRUE(lobby.WaitLine("mavo: question ", &line, 10000));
@@ -174,19 +162,22 @@ TEST_F(ClientTest, FewerThanNineFieldsAskToStartTheLobby) {
     Quit(lobby);
 }
 
-TEST_F(ClientTest, TheRelaunchStartsTheClientAgainWithTheRebuiltCommandLine) {
-    setenv("MAVO_TEST_RELAUNCH", "1", 1);
+TEST_F(ClientTest, AnInstanceStartedAsTheRelaunchIsSeatedAndCarriesOn) {
+    // The first instance watches; the lobby then starts the client as the client restarts itself.
     ServerProcess server;
     ChildProcess lobby(Args(server.Port(), {"--onlooker", "1", "--options-a", "4", "--options-b", "64"}));
     std::string line;
     ASSERT_TRUE(lobby.WaitLine("lobby ", &line));
     std::string lobbyHandle = line.substr(6);
     ASSERT_TRUE(lobby.WaitNth("mavo: snapshot accepted", 1));
-    ASSERT_TRUE(lobby.WaitNth("mavo: relaunch ", 1, &line));
-    EXPECT_EQ(line, "mavo: relaunch \"12|127.0.0.1|3|" + lobbyHandle + "|0|777|4|2|0|1|" + GbkToUtf8(kTitle) + "|" +
-                        std::to_string(server.Port()) + "|4|64|0\"");
+    lobby.Write("close");
     ASSERT_TRUE(lobby.WaitNth("client-exited ", 1, &line));
     EXPECT_EQ(line, "client-exited 0");
+    lobby.Write("launch relaunched");
+    ASSERT_TRUE(lobby.WaitNth("launched ", 2, &line));
+    EXPECT_EQ(line.substr(line.find(' ', 9) + 1),
+              "\"12|127.0.0.1|3|" + lobbyHandle + "|0|777|4|2|0|1|" + kTitle + "|" +
+                  std::to_string(server.Port()) + "|4|64|0\"");
     // The new instance: seated, relaunched, announced to the same lobby.
     ASSERT_TRUE(lobby.WaitNth("mavo: session ", 2, &line));
     EXPECT_EQ(line, "mavo: session game=12 room=3 user=777 table=4 chair=2 onlooker=0 relaunched=1 port=" +
@@ -194,12 +185,12 @@ TEST_F(ClientTest, TheRelaunchStartsTheClientAgainWithTheRebuiltCommandLine) {
     ASSERT_TRUE(lobby.WaitNth("game-window ", 2));
     // The lobby still lists the user among the onlookers: the seated instance refuses that snapshot.
     ASSERT_TRUE(lobby.WaitNth("mavo: snapshot refused", 1));
-    EXPECT_TRUE(lobby.Lines("report ").empty()) << "the new instance carries on: no report";
     // The lobby goes; the new instance sees it and ends.
     lobby.Write("quit");
     ASSERT_TRUE(lobby.WaitNth("mavo: lobby-gone", 1));
     ASSERT_TRUE(lobby.WaitNth("mavo: exit", 2));
     EXPECT_TRUE(lobby.Wait());
+    EXPECT_EQ(lobby.Lines("report ").size(), 1u) << "only the first instance's close reported";
 }
 
 TEST_F(ClientTest, TheLobbyVanishingEndsAClientWithALiveConnection) {

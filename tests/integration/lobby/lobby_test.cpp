@@ -21,7 +21,7 @@ protected:
         m_base = pattern;
     }
     void TearDown() override {
-        unsetenv("MAVO_TEST_CLIENT_SCRIPT");
+        unsetenv("LOBBY_TEST_CLIENT_SCRIPT");
         std::error_code ignored;
         std::filesystem::remove_all(m_base, ignored);
     }
@@ -35,7 +35,7 @@ protected:
 };
 
 TEST_F(LobbyTest, PreparesItsFolderAndLaunchesTheClientWithTheCommandLine) {
-    setenv("MAVO_TEST_CLIENT_SCRIPT", "", 1);
+    setenv("LOBBY_TEST_CLIENT_SCRIPT", "", 1);
     ChildProcess lobby(Args({"--game", "12", "--room", "3", "--user", "777", "--table", "4", "--chair", "2",
                              "--title", "\xB2\xE2\xCA\xD4", "--options-a", "4", "--options-b", "64",
                              "--no-snapshot"}));
@@ -65,7 +65,7 @@ TEST_F(LobbyTest, PreparesItsFolderAndLaunchesTheClientWithTheCommandLine) {
 }
 
 TEST_F(LobbyTest, RecordsGoBothWays) {
-    setenv("MAVO_TEST_CLIENT_SCRIPT", "snapshot,sign,report,dropped", 1);
+    setenv("LOBBY_TEST_CLIENT_SCRIPT", "snapshot,sign,report,dropped", 1);
     ChildProcess lobby(Args({"--user", "777", "--table", "4", "--chair", "2", "--sign", "feedc0de"}));
     std::string line;
     ASSERT_TRUE(lobby.WaitLine("lobby ", &line));
@@ -89,7 +89,7 @@ TEST_F(LobbyTest, RecordsGoBothWays) {
 }
 
 TEST_F(LobbyTest, AnOnlookersSnapshotHoldsItAmongTheOnlookers) {
-    setenv("MAVO_TEST_CLIENT_SCRIPT", "snapshot", 1);
+    setenv("LOBBY_TEST_CLIENT_SCRIPT", "snapshot", 1);
     ChildProcess lobby(Args({"--onlooker", "1", "--chair", "1"}));
     std::string line;
     ASSERT_TRUE(lobby.WaitLine("client: snapshot ", &line));
@@ -99,7 +99,7 @@ TEST_F(LobbyTest, AnOnlookersSnapshotHoldsItAmongTheOnlookers) {
 }
 
 TEST_F(LobbyTest, TheClientSeesTheLobbyVanish) {
-    setenv("MAVO_TEST_CLIENT_SCRIPT", "snapshot,watch", 1);
+    setenv("LOBBY_TEST_CLIENT_SCRIPT", "snapshot,watch", 1);
     ChildProcess lobby(Args({}));
     std::string line;
     ASSERT_TRUE(lobby.WaitLine("client: snapshot accepted"));
@@ -113,7 +113,7 @@ TEST_F(LobbyTest, TheClientSeesTheLobbyVanish) {
 }
 
 TEST_F(LobbyTest, FewerThanNineFieldsAreRefusedByTheClient) {
-    setenv("MAVO_TEST_CLIENT_SCRIPT", "", 1);
+    setenv("LOBBY_TEST_CLIENT_SCRIPT", "", 1);
     ChildProcess lobby(Args({"--fields", "8"}));
     std::string line;
     ASSERT_TRUE(lobby.WaitLine("client-exited ", &line));
@@ -127,7 +127,7 @@ TEST_F(LobbyTest, FewerThanNineFieldsAreRefusedByTheClient) {
 }
 
 TEST_F(LobbyTest, StartedFromItsFolderWithoutArgumentsItLaunchesItsClient) {
-    setenv("MAVO_TEST_CLIENT_SCRIPT", "", 1);
+    setenv("LOBBY_TEST_CLIENT_SCRIPT", "", 1);
     {
         ChildProcess first(Args({"--no-snapshot"}));
         ASSERT_TRUE(first.WaitLine("client-exited 0"));
@@ -157,7 +157,7 @@ TEST_F(LobbyTest, StartedFromItsFolderWithoutArgumentsItLaunchesItsClient) {
 }
 
 TEST_F(LobbyTest, ControlLinesAreAnswered) {
-    setenv("MAVO_TEST_CLIENT_SCRIPT", "", 1);
+    setenv("LOBBY_TEST_CLIENT_SCRIPT", "", 1);
     ChildProcess lobby({MAVO_LOBBY_PATH, "--folder", m_base + "/lobby", "--config-home", m_base + "/cfg"});
     std::string line;
     ASSERT_TRUE(lobby.WaitLine("lobby "));

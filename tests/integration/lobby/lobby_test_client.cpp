@@ -1,6 +1,6 @@
 // lobby_test_client: stands in for the game client against mavo_lobby. It reads the lobby command line
 // (its one argument), exposes a main window, announces it to the lobby and then runs the steps that
-// MAVO_TEST_CLIENT_SCRIPT names (comma-separated), printing "client: ..." lines:
+// LOBBY_TEST_CLIENT_SCRIPT names (comma-separated), printing "client: ..." lines:
 //   snapshot   wait for CD_LOBBY_SNAPSHOT and check it as the client does (own chair and onlooker flag)
 //   sign       post WM_LOBBY_SIGN_REQUEST and wait for CD_SIGN_REPLY
 //   report     send CD_STATUS_REPORT; dropped: CD_DROPPED_REPORT
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
                                       kLobbySendTimeoutMs, &answer);
     Say("announced " + std::to_string(sent) + " " + std::to_string(answer));
 
-    const char* script = getenv("MAVO_TEST_CLIENT_SCRIPT");
+    const char* script = getenv("LOBBY_TEST_CLIENT_SCRIPT");
     std::stringstream steps(script ? script : "");
     for (std::string step; std::getline(steps, step, ',');) {
         if (step == "snapshot") {
