@@ -8,6 +8,7 @@
 #include "app/machine_id.h"
 #include "app/session_records.h"
 #include "app/session_roster.h"
+#include "net/record_writer.h"
 #include "net/util.h"
 #include "platform/base/gbk.h"
 #include "rules/game_helpers.h"
@@ -20,10 +21,6 @@ static_assert(kMachineIdBytes == kMachineIdSize);
 static_assert(sizeof(TRUMP_CALL_REQUEST) == 48 && sizeof(BURY_REQUEST) == 160);
 
 namespace {
-
-void Put(BYTE* record, size_t offset, int value) {
-    WriteLe32(record + offset, static_cast<DWORD>(value));
-}
 
 // The four red fives stand for themselves: their call names no suit unless a second card does.
 bool IsFixedFive(int card) {
@@ -290,10 +287,12 @@ BOOL CGameRequester::SendWatchAsk() {
 }
 
 BOOL CGameRequester::SendWatchAnswer(int asker, int allow) {
+    enum : size_t { kAsker = 16, kAllow = 20 };
     BYTE record[40] = {};
-    FillRequestHead(record);
-    Put(record, 16, asker);
-    Put(record, 20, allow);
+    CRecordWriter w(record);
+    FillRequestHead(w);
+    w.Int(kAsker, asker);
+    w.Int(kAllow, allow);
     std::string text;
     return Request(text, REQ_VIEW_CARDS_ANSWER, record, sizeof record, nullptr, nullptr, nullptr, FALSE);
 }
@@ -318,18 +317,22 @@ BOOL CGameRequester::SendGetTableState() {
 }
 
 BOOL CGameRequester::SendQuitAsk(const char* reason) {
+    enum : size_t { kReason = 16 };
     BYTE record[80] = {};
-    FillRequestHead(record);
-    if (reason) std::memcpy(record + 16, reason, GbkCutLength(reason, kQuitReasonMaxBytes));
+    CRecordWriter w(record);
+    FillRequestHead(w);
+    w.Text(kReason, kQuitReasonMaxBytes, reason);
     std::string text;
     return Request(text, REQ_QUIT_ASK, record, sizeof record, nullptr, nullptr, nullptr, FALSE);
 }
 
 BOOL CGameRequester::SendQuitAnswer(int asker, int agree) {
+    enum : size_t { kAsker = 16, kAgree = 20 };
     BYTE record[40] = {};
-    FillRequestHead(record);
-    Put(record, 16, asker);
-    Put(record, 20, agree);
+    CRecordWriter w(record);
+    FillRequestHead(w);
+    w.Int(kAsker, asker);
+    w.Int(kAgree, agree);
     std::string text;
     return Request(text, REQ_QUIT_ANSWER, record, sizeof record, nullptr, nullptr, nullptr, FALSE);
 }
@@ -345,9 +348,11 @@ BOOL CGameRequester::SendAlive() {
 BOOL CGameRequester::SendOfflineTimeout(int chair) {
     CConnectionApp* app = GetApp();
     if (app && app->IsOnlooker()) return FALSE;
+    enum : size_t { kChair = 16 };
     BYTE record[20] = {};
-    FillRequestHead(record);
-    Put(record, 16, chair);
+    CRecordWriter w(record);
+    FillRequestHead(w);
+    w.Int(kChair, chair);
     return SendNoWaitExpectingOk(REQ_WAIT_EXPIRED, record, sizeof record);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "net/game_connection.h"
+#include "net/record_writer.h"
 #include "net/util.h"
 #include "platform/base/gbk.h"
 
@@ -34,21 +35,10 @@ private:
     DWORD m_length = 0;
 };
 
-void Put(BYTE* record, size_t offset, int value) {
-    WriteLe32(record + offset, static_cast<DWORD>(value));
-}
-
 int64_t ReadLe64(const BYTE* p) {
     uint64_t low = ReadLe32(p);
     uint64_t high = ReadLe32(p + 4);
     return static_cast<int64_t>(high << 32 | low);
-}
-
-// A GBK text into a fixed field, cut to `maxBytes` without splitting a character; the rest stays 0.
-void PutText(BYTE* field, size_t maxBytes, const char* text) {
-    if (!text) return;
-    size_t n = GbkCutLength(text, maxBytes);
-    std::memcpy(field, text, n);
 }
 
 template <typename... Args>
@@ -60,13 +50,18 @@ std::string Format(const char* format, Args... args) {
 
 }  // namespace
 
-void CGameConnection::FillRequestHead(BYTE* record) {
+void CGameConnection::FillRequestHead(CRecordWriter& record) {
     CConnectionApp* app = GetApp();
     if (!app) return;
-    Put(record, 0, app->GetUserId());
-    Put(record, 4, app->GetRoomId());
-    Put(record, 8, app->GetTableNo());
-    Put(record, 12, app->GetChairNo());
+    record.Int(RequestHead::kUserId, app->GetUserId());
+    record.Int(RequestHead::kRoomId, app->GetRoomId());
+    record.Int(RequestHead::kTableNo, app->GetTableNo());
+    record.Int(RequestHead::kChairNo, app->GetChairNo());
+}
+
+void CGameConnection::FillRequestHead(BYTE* head) {
+    CRecordWriter record(head, RequestHead::kBytes);
+    FillRequestHead(record);
 }
 
 BOOL CGameConnection::Request(std::string& text, DWORD requestId, const BYTE* record, DWORD size,
@@ -106,24 +101,25 @@ BOOL CGameConnection::SendGetTableState() {
     return TRUE;
 }
 
-BOOL CGameConnection::FillEnterRecord(BYTE* record) {
+BOOL CGameConnection::FillEnterRecord(BYTE* bytes) {
     CConnectionApp* app = GetApp();
     int first = 0;
     int second = 0;
     if (!app || !app->GetOwnUserWords(&first, &second) || first == 0) return FALSE;
-    Put(record, 0, first);
-    Put(record, 4, second);
-    Put(record, 8, app->GetGameId());
-    Put(record, 12, app->GetRoomId());
-    Put(record, 16, app->GetTableNo());
-    Put(record, 20, app->GetChairNo());
+    CRecordWriter record(bytes, kEnterRecordBytes);
+    record.Int(EnterRecord::kUserWord1, first);
+    record.Int(EnterRecord::kUserWord2, second);
+    record.Int(EnterRecord::kGameId, app->GetGameId());
+    record.Int(EnterRecord::kRoomId, app->GetRoomId());
+    record.Int(EnterRecord::kTableNo, app->GetTableNo());
+    record.Int(EnterRecord::kChairNo, app->GetChairNo());
     char id[kMachineIdBytes] = {};
     app->GetMachineIdText(id);
-    std::memcpy(record + 24, id, kMachineIdBytes);
+    record.Bytes(EnterRecord::kMachineId, id, kMachineIdBytes);
     explicit_bzero(id, sizeof id);
-    Put(record, 56, app->IsOnlooker() ? 1 : 0);
-    Put(record, 72, app->GetEnterGameParam());
-    Put(record, 88, app->GetEnterValue());
+    record.Int(EnterRecord::kOnlooker, app->IsOnlooker() ? 1 : 0);
+    record.Int(EnterRecord::kEnterParam, app->GetEnterGameParam());
+    record.Int(EnterRecord::kEnterValue, app->GetEnterValue());
     return TRUE;
 }
 
@@ -151,7 +147,7 @@ BOOL CGameConnection::SendEnterGame(std::string& text) {
     DWORD code = 0;
     ReplyData reply;
     BOOL ok = Request(text, REQ_ENTER_GAME, record, size, &code, reply.Out(), reply.Length(), TRUE);
-    explicit_bzero(record + 24, kMachineIdBytes);
+    explicit_bzero(record + EnterRecord::kMachineId, kMachineIdBytes);
     if (!ok) return FALSE;
     switch (code) {
     case RC_ENTERED:
@@ -179,21 +175,23 @@ BOOL CGameConnection::SendClaimSilverReward(std::string& text, int value) {
     CConnectionApp* app = GetApp();
     if (value < 0) return FALSE;
     text.clear();
-    BYTE record[192] = {};
+    enum : size_t { kUserId = 0, kGameId = 4, kRoomId = 8, kTableNo = 12, kChairNo = 16, kValue = 24, kMachineId = 28 };
+    BYTE bytes[192] = {};
+    CRecordWriter record(bytes);
     if (app) {
-        Put(record, 0, app->GetUserId());
-        Put(record, 4, app->GetGameId());
-        Put(record, 8, app->GetRoomId());
-        Put(record, 12, app->GetTableNo());
-        Put(record, 16, app->GetChairNo());
-        app->GetMachineIdText(reinterpret_cast<char*>(record + 28));
+        record.Int(kUserId, app->GetUserId());
+        record.Int(kGameId, app->GetGameId());
+        record.Int(kRoomId, app->GetRoomId());
+        record.Int(kTableNo, app->GetTableNo());
+        record.Int(kChairNo, app->GetChairNo());
+        app->GetMachineIdText(record.Field(kMachineId, kMachineIdBytes));
     }
-    Put(record, 24, value);
+    record.Int(kValue, value);
     DWORD code = 0;
     ReplyData reply;
-    BOOL ok = Request(text, REQ_CLAIM_SILVER_REWARD, record, sizeof record, &code, reply.Out(), reply.Length(),
+    BOOL ok = Request(text, REQ_CLAIM_SILVER_REWARD, bytes, sizeof bytes, &code, reply.Out(), reply.Length(),
                       TRUE);
-    explicit_bzero(record + 28, kMachineIdBytes);
+    record.Wipe(kMachineId, kMachineIdBytes);
     if (!ok) return FALSE;
     int word = 0;
     switch (code) {
@@ -224,26 +222,28 @@ BOOL CGameConnection::SendStart(std::string& text) {
 
 BOOL CGameConnection::SendLeave(std::string& text, DWORD requestId, int userId, int chair, BOOL wait,
                                 DWORD* code) {
+    enum : size_t { kOtherUser = 16, kOwnTableNo = 20, kOwnChairNo = 24, kOwnUserId = 28, kMachineId = 32 };
     BYTE record[kLeaveRecordBytes] = {};
+    CRecordWriter w(record);
     CConnectionApp* app = GetApp();
-    Put(record, 0, userId);
-    Put(record, 12, chair);
+    w.Int(RequestHead::kUserId, userId);
+    w.Int(RequestHead::kChairNo, chair);
     if (app) {
-        Put(record, 4, app->GetRoomId());
-        Put(record, 8, app->GetTableNo());
-        Put(record, 16, userId != app->GetUserId() ? 1 : 0);
-        Put(record, 20, app->GetTableNo());
-        Put(record, 24, app->GetChairNo());
-        Put(record, 28, app->GetUserId());
-        app->GetMachineIdText(reinterpret_cast<char*>(record + 32));
+        w.Int(RequestHead::kRoomId, app->GetRoomId());
+        w.Int(RequestHead::kTableNo, app->GetTableNo());
+        w.Int(kOtherUser, userId != app->GetUserId() ? 1 : 0);
+        w.Int(kOwnTableNo, app->GetTableNo());
+        w.Int(kOwnChairNo, app->GetChairNo());
+        w.Int(kOwnUserId, app->GetUserId());
+        app->GetMachineIdText(w.Field(kMachineId, kMachineIdBytes));
     } else {
-        Put(record, 16, userId != 0 ? 1 : 0);
+        w.Int(kOtherUser, userId != 0 ? 1 : 0);
     }
     BOOL ok = FALSE;
     if (wait) {
         ReplyData reply;
         ok = Request(text, requestId, record, sizeof record, code, reply.Out(), reply.Length(), TRUE);
-        explicit_bzero(record + 32, kMachineIdBytes);
+        w.Wipe(kMachineId, kMachineIdBytes);
         if (!ok) return FALSE;
         int seconds = 0;
         switch (*code) {
@@ -263,7 +263,7 @@ BOOL CGameConnection::SendLeave(std::string& text, DWORD requestId, int userId, 
         }
     }
     ok = Request(text, requestId, record, sizeof record, code, nullptr, nullptr, FALSE);
-    explicit_bzero(record + 32, kMachineIdBytes);
+    w.Wipe(kMachineId, kMachineIdBytes);
     return ok;
 }
 
@@ -279,13 +279,15 @@ BOOL CGameConnection::SendLeaveGame(std::string& text, int userId, int chair) {
 }
 
 BOOL CGameConnection::SendChatRecord(DWORD requestId, const char* chatText) {
+    enum : size_t { kMachineId = 16, kText = 48 };
     BYTE record[128] = {};
-    FillRequestHead(record);
-    if (CConnectionApp* app = GetApp()) app->GetMachineIdText(reinterpret_cast<char*>(record + 16));
-    PutText(record + 48, kChatTextMaxBytes, chatText);
+    CRecordWriter w(record);
+    FillRequestHead(w);
+    if (CConnectionApp* app = GetApp()) app->GetMachineIdText(w.Field(kMachineId, kMachineIdBytes));
+    w.Text(kText, kChatTextMaxBytes, chatText);
     std::string text;
     BOOL ok = Request(text, requestId, record, sizeof record, nullptr, nullptr, nullptr, FALSE);
-    explicit_bzero(record + 16, kMachineIdBytes);
+    w.Wipe(kMachineId, kMachineIdBytes);
     return ok;
 }
 
@@ -298,19 +300,23 @@ BOOL CGameConnection::SendChatAlt(const char* chatText) {
 }
 
 BOOL CGameConnection::SendCallPlayer(int userId) {
+    enum : size_t { kCalledUser = 16, kCalledChair = 20 };
     BYTE record[40] = {};
-    FillRequestHead(record);
+    CRecordWriter w(record);
+    FillRequestHead(w);
     CConnectionApp* app = GetApp();
-    Put(record, 16, userId);
-    Put(record, 20, app ? app->GetUserChairOf(userId) : -1);
+    w.Int(kCalledUser, userId);
+    w.Int(kCalledChair, app ? app->GetUserChairOf(userId) : -1);
     std::string text;
     return Request(text, REQ_CALL_PLAYER, record, sizeof record, nullptr, nullptr, nullptr, FALSE);
 }
 
 BOOL CGameConnection::Send201180(int value) {
+    enum : size_t { kValue = 16 };
     BYTE record[36] = {};
-    FillRequestHead(record);
-    Put(record, 16, value);
+    CRecordWriter w(record);
+    FillRequestHead(w);
+    w.Int(kValue, value);
     std::string text;
     return Request(text, REQ_201180, record, sizeof record, nullptr, nullptr, nullptr, FALSE);
 }
@@ -320,26 +326,30 @@ BOOL CGameConnection::SendNetStats() {
     DWORD average = stats.count ? stats.totalMs / stats.count : 0;
     if (average > kMaxReportedRoundTripMs) average = kMaxReportedRoundTripMs;
     DWORD maximum = stats.maxMs > kMaxReportedRoundTripMs ? kMaxReportedRoundTripMs : stats.maxMs;
+    enum : size_t { kUserId = 0, kAverageMs = 4, kMaximumMs = 8 };
     BYTE record[16] = {};
+    CRecordWriter w(record);
     CConnectionApp* app = GetApp();
-    Put(record, 0, app ? app->GetUserId() : 0);
-    WriteLe32(record + 4, average);
-    WriteLe32(record + 8, maximum);
+    w.Int(kUserId, app ? app->GetUserId() : 0);
+    w.Word(kAverageMs, average);
+    w.Word(kMaximumMs, maximum);
     ResetRoundTripStats();
     std::string text;
     return Request(text, REQ_NET_STATS, record, sizeof record, nullptr, nullptr, nullptr, FALSE);
 }
 
 BOOL CGameConnection::SendLottery(DWORD requestId) {
+    enum : size_t { kUserName = 28, kMachineId = 60 };
     BYTE record[428] = {};
-    FillRequestHead(record);
+    CRecordWriter w(record);
+    FillRequestHead(w);
     if (CConnectionApp* app = GetApp()) {
-        PutText(record + 28, 31, app->GetOwnUserName().GetString());
-        app->GetMachineIdText(reinterpret_cast<char*>(record + 60));
+        w.Text(kUserName, 31, app->GetOwnUserName().GetString());
+        app->GetMachineIdText(w.Field(kMachineId, kMachineIdBytes));
     }
     std::string text;
     Request(text, requestId, record, sizeof record, nullptr, nullptr, nullptr, FALSE);
-    explicit_bzero(record + 60, kMachineIdBytes);
+    w.Wipe(kMachineId, kMachineIdBytes);
     return TRUE;
 }
 
@@ -435,27 +445,35 @@ bool TransferRefusal(std::string& text, DWORD code) {
 }
 
 // The safe-box query record: user id, game id, machine id.
-void FillBankQuery(CConnectionApp* app, BYTE* record) {
+void FillBankQuery(CConnectionApp* app, BYTE (&bytes)[kBankQueryBytes]) {
+    enum : size_t { kUserId = 0, kGameId = 4, kMachineId = 12 };
     if (!app) return;
-    Put(record, 0, app->GetUserId());
-    Put(record, 4, app->GetGameId());
-    app->GetMachineIdText(reinterpret_cast<char*>(record + 12));
+    CRecordWriter record(bytes);
+    record.Int(kUserId, app->GetUserId());
+    record.Int(kGameId, app->GetGameId());
+    app->GetMachineIdText(record.Field(kMachineId, kMachineIdBytes));
 }
 
 // The bank record; the second value is the caller's protection answer and is never logged.
-void FillBankRecord(CConnectionApp* app, BYTE* record, int amount, int secondValue, int direction) {
+void FillBankRecord(CConnectionApp* app, BYTE (&bytes)[kBankRecordBytes], int amount, int secondValue,
+                    int direction) {
+    enum : size_t {
+        kUserId = 0, kGameId = 4, kRoomId = 8, kTableNo = 12, kChairNo = 16, kAmount = 20, kSecondValue = 24,
+        kMachineId = 48, kChairSilver = 80, kDirection = 84
+    };
+    CRecordWriter record(bytes);
     if (app) {
-        Put(record, 0, app->GetUserId());
-        Put(record, 4, app->GetGameId());
-        Put(record, 8, app->GetRoomId());
-        Put(record, 12, app->GetTableNo());
-        Put(record, 16, app->GetChairNo());
-        app->GetMachineIdText(reinterpret_cast<char*>(record + 48));
-        Put(record, 80, app->GetOwnChairSilver());
+        record.Int(kUserId, app->GetUserId());
+        record.Int(kGameId, app->GetGameId());
+        record.Int(kRoomId, app->GetRoomId());
+        record.Int(kTableNo, app->GetTableNo());
+        record.Int(kChairNo, app->GetChairNo());
+        app->GetMachineIdText(record.Field(kMachineId, kMachineIdBytes));
+        record.Int(kChairSilver, app->GetOwnChairSilver());
     }
-    Put(record, 20, amount);
-    Put(record, 24, secondValue);
-    Put(record, 84, direction);
+    record.Int(kAmount, amount);
+    record.Int(kSecondValue, secondValue);
+    record.Int(kDirection, direction);
 }
 
 }  // namespace
@@ -612,9 +630,11 @@ BOOL CGameConnection::SendBankQuery(std::string& text, BYTE* result, DWORD* repl
 
 BOOL CGameConnection::SendGetSubsidyConfig(std::string& text, int value, BYTE* result) {
     text.clear();
+    enum : size_t { kValue = 20 };
     BYTE record[320] = {};
-    FillRequestHead(record);
-    Put(record, 20, value);
+    CRecordWriter w(record);
+    FillRequestHead(w);
+    w.Int(kValue, value);
     DWORD code = 0;
     ReplyData reply;
     if (!Request(text, REQ_GET_SUBSIDY_CONFIG, record, sizeof record, &code, reply.Out(), reply.Length(), TRUE))
@@ -632,16 +652,18 @@ BOOL CGameConnection::SendClaimSubsidyRecord(std::string& text, DWORD requestId,
     CConnectionApp* app = GetApp();
     if (!app || app->IsOnlooker() || (choice != 0 && choice != 1)) return FALSE;
     if (amount) *amount = 0;
+    enum : size_t { kUserName = 16, kValue = 52, kChoice = 56, kMachineId = 72 };
     BYTE record[136] = {};
-    FillRequestHead(record);
-    PutText(record + 16, 35, app->GetOwnUserName().GetString());
-    Put(record, 52, value);
-    Put(record, 56, choice);
-    if (requestId == REQ_CLAIM_SUBSIDY_EX) app->GetMachineIdText(reinterpret_cast<char*>(record + 72));
+    CRecordWriter w(record);
+    FillRequestHead(w);
+    w.Text(kUserName, 35, app->GetOwnUserName().GetString());
+    w.Int(kValue, value);
+    w.Int(kChoice, choice);
+    if (requestId == REQ_CLAIM_SUBSIDY_EX) app->GetMachineIdText(w.Field(kMachineId, kMachineIdBytes));
     DWORD code = 0;
     ReplyData reply;
     BOOL ok = Request(text, requestId, record, size, &code, reply.Out(), reply.Length(), TRUE);
-    explicit_bzero(record + 72, kMachineIdBytes);
+    w.Wipe(kMachineId, kMachineIdBytes);
     if (!ok || code != RC_OK) return FALSE;
     int granted = 0;
     // An RC_OK without the amount still succeeded; the amount stays 0.

@@ -131,6 +131,8 @@ inline constexpr int kConnectionTextBytes = 32;
 
 // What the connection asks of the running application object. The application implements it and
 // hands itself over with SetApp; without one the defaults below apply.
+class CRecordWriter;
+
 class CConnectionApp {
 public:
     virtual ~CConnectionApp() = default;
@@ -309,7 +311,10 @@ public:
 
 protected:
     // REQUEST_HEAD from the application (zeros without one) at the start of `record`.
-    void FillRequestHead(BYTE* record);
+    // The request head (user, room, table, chair) at the start of a record; the raw form writes the
+    // head's 16 bytes only.
+    void FillRequestHead(CRecordWriter& record);
+    void FillRequestHead(BYTE* head);
     // Sends `record` and hands the reply out; the reply data belong to the caller.
     BOOL Request(std::string& text, DWORD requestId, const BYTE* record, DWORD size, DWORD* replyCode,
                  BYTE** replyData, DWORD* replyLength, BOOL wait);
