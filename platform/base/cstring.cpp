@@ -120,11 +120,20 @@ int CString::Compare(LPCSTR text) const {
 int CString::CompareNoCase(LPCSTR text) const {
     const char* a = m_s.c_str();
     const char* b = text ? text : "";
-    for (;; ++a, ++b) {
+    for (;;) {
         unsigned char ca = static_cast<unsigned char>(FoldAscii(*a));
         unsigned char cb = static_cast<unsigned char>(FoldAscii(*b));
         if (ca != cb) return ca < cb ? -1 : 1;
         if (ca == 0) return 0;
+        ++a;
+        ++b;
+        // The same lead byte on both sides: the trail bytes (which may look like ASCII letters) are
+        // compared as they are.
+        if (IsGbkLeadByte(ca) && *a && *b) {
+            unsigned char ta = static_cast<unsigned char>(*a++);
+            unsigned char tb = static_cast<unsigned char>(*b++);
+            if (ta != tb) return ta < tb ? -1 : 1;
+        }
     }
 }
 

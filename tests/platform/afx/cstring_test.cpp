@@ -53,6 +53,37 @@ TEST(CStringTest, CaseChangesLeaveDoubleByteCharactersAlone) {
     EXPECT_GT(CString("b").Compare("a"), 0);
 }
 
+TEST(CStringTest, CompareNoCaseFoldsOnlyAsciiLettersAndNeverATrailByte) {
+    const struct {
+        const char* a;
+        const char* b;
+        int sign;
+    } cases[] = {
+        {"Hello", "hELLO", 0},
+        {"abc", "ABD", -1},
+        {"ABD", "abc", 1},
+        {"", "", 0},
+        {"a", "", 1},
+        // The trail bytes 'A' (0x41) and 'a' (0x61) of the lead 0x81 are two different characters.
+        {"\x81\x41", "\x81\x61", -1},
+        {"\x81\x61", "\x81\x41", 1},
+        {"x\x81\x41Z", "X\x81\x41z", 0},
+        // After the double-byte character the letters fold again.
+        {"\x81\x41b", "\x81\x41B", 0},
+        // A lead byte is not a letter: 0xC1 and 0xE1 differ as they are.
+        {"\xC1\xA1", "\xE1\xA1", -1},
+        // '[' (0x5B) lies between the upper and lower letters: folding to lower puts it before 'a'.
+        {"[", "A", -1},
+        // A lead byte at the end has no trail to compare.
+        {"\x81", "\x81", 0},
+        {"\x81", "\x81\x41", -1},
+    };
+    for (const auto& c : cases) {
+        int got = CString(c.a).CompareNoCase(c.b);
+        EXPECT_EQ((got > 0) - (got < 0), c.sign) << c.a << " / " << c.b;
+    }
+}
+
 TEST(CStringTest, ReverseKeepsCharactersReadable) {
     CString s = CString("ab") + kTrailBackslash;
     s.MakeReverse();
