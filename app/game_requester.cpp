@@ -97,17 +97,8 @@ void CGameAppLink::SetRejoined(int flag) { m_app->SetRejoined(flag); }
 BYTE* CGameAppLink::GetRoundStateBlock() { return m_app->GetRoundStateBlock(); }
 
 BOOL CGameAppLink::ApplyTableSnapshot(const BYTE* data, size_t length) {
-    // The roster takes the entries; the round's bytes after them go to the round block, never more
-    // than the block holds.
-    const BYTE* round = nullptr;
-    size_t roundLength = 0;
-    if (!m_app->GetRoster().ApplyTableSnapshot(data, length, &round, &roundLength)) return FALSE;
-    if (roundLength > 0) {
-        m_app->SetRejoined(m_app->IsOnlooker() ? 0 : 1);
-        if (BYTE* block = m_app->GetRoundStateBlock())
-            std::memcpy(block, round, roundLength < kRoundStateBlockBytes ? roundLength : kRoundStateBlockBytes);
-    }
-    return TRUE;
+    // The application's own handling: roster, chair portraits and the round block.
+    return m_app->ApplyTableSnapshot(data, length);
 }
 
 void CGameAppLink::OnTooLittleSilver(const BYTE* data, size_t length) { m_app->OnTooLittleSilver(data, length); }

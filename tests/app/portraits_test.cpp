@@ -8,11 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "app/game_requester.h"
+#include "app/lobby_records.h"
 #include "app/mavo_app.h"
+#include "platform/base/path.h"
 #include "platform/base/profile.h"
 #include "tests/app/config_home.h"
 #include "tests/support/bmp_file.h"
 #include "tests/support/pixel_canvas.h"
+#include "tests/support/scripted_sender.h"
 
 namespace {
 
@@ -154,6 +158,45 @@ TEST_F(PortraitTest, EnteringATableLoadsThePlayersPortraits) {
     EXPECT_EQ(app.GetPortraitIndex(7), 0);
     EXPECT_EQ(app.GetPortraitIndex(33), 1);
     EXPECT_EQ(app.GetSmallPortraitList().GetImageCount(), 2);
+}
+
+TEST_F(PortraitTest, AnOnlookerEnteringATableWithPlayersLoadsTheirPortraits) {
+    // Through the request sender, as the frame enters the game: the watching reply carries the table.
+    TempFolder program;
+    SetModuleFolderOverride(program.Path().c_str());
+    {
+        CMavoApp app;
+        ASSERT_TRUE(app.ParseCommandLineText("\"12|127.0.0.1|3|0|5|777|4|2|1|0|title|0|4|64|9\""));
+        LOBBY_SNAPSHOT snapshot;
+        snapshot.table.tableNo = app.GetTableNo();
+        USER_RECORD own{};
+        own.userId = 777;
+        own.chair = 2;
+        own.onlooker = 1;
+        snapshot.onlookers = {own};
+        std::vector<BYTE> lobby = WriteLobbySnapshot(snapshot);
+        ASSERT_TRUE(app.GetRoster().LoadLobbySnapshot(lobby.data(), lobby.size()));
+
+        std::vector<BYTE> table(60 + 2 * sizeof(PLAYER_ENTRY), 0);
+        table[8] = 2;
+        PLAYER_ENTRY entries[2]{};
+        entries[0].userId = 501;
+        entries[0].portrait = 7;
+        entries[1].userId = 502;
+        entries[1].chair = 1;
+        entries[1].portrait = 33;
+        memcpy(&table[60], entries, sizeof entries);
+        ScriptedSender<CGameRequester> requester;
+        requester.SetApp(&app);
+        requester.script.push_back(WithData(RC_ENTERED_WATCHING, table));
+        std::string text;
+        ASSERT_TRUE(requester.SendEnterGame(text)) << text;
+        EXPECT_EQ(app.GetRoster().GetChairUserId(1), 502);
+        EXPECT_EQ(app.GetPortraitIndex(7), 0);
+        EXPECT_EQ(app.GetPortraitIndex(33), 1);
+        EXPECT_EQ(app.GetPortraitList().GetImageCount(), 2);
+    }
+    SetModuleFolderOverride(nullptr);
 }
 
 TEST_F(ConfigHomeTest, WithoutALobbyFolderEveryPortraitIsTheDefault) {
