@@ -8,9 +8,9 @@
 //   StartSocks4aRelay()        SOCKS4a: none of the Debian servers takes a host name in a SOCKS4
 //                              request, so this one is a small relay of our own on a thread
 // A server whose program is not installed is not Available(); its Why() says which package to
-// install, for GTEST_SKIP. Use as:
+// install. scripts/setup installs them all, so a missing one is a failure, never a skip. Use as:
 //   auto proxy = StartDante();
-//   if (!proxy->Available()) GTEST_SKIP() << proxy->Why();
+//   ASSERT_TRUE(proxy->Available()) << proxy->Why();
 //   ... connect through 127.0.0.1:proxy->Port() ...
 #pragma once
 

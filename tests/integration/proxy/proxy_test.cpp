@@ -1,6 +1,7 @@
 // The blocking proxy socket through real proxy servers on loopback to a plain echo peer: every
 // proxy type, with and without credentials, and refusals that come back at once.
 #include <arpa/inet.h>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <unistd.h>
@@ -116,9 +117,31 @@ void ExpectRefused(const ProxyServer& proxy, int type, const char* host, UINT po
     EXPECT_EQ(socket.m_hSocket, INVALID_SOCKET);
 }
 
+// A proxy program that is missing fails the test (scripts/setup installs them all), naming its package.
+#define REQUIRE_PROXY(proxy) ASSERT_TRUE((proxy)->Available()) << (proxy)->Why()
+
+// A daemon whose program no machine has.
+class MissingProxy : public DaemonProxy {
+public:
+    MissingProxy() {
+        Launch("mavo-no-such-proxy", "mavo-no-such-package", [](int) { return std::vector<std::string>{}; });
+    }
+};
+
+TEST(RealProxies, AMissingProxyProgramFailsTheTestNamingItsPackage) {
+    MissingProxy missing;
+    EXPECT_FALSE(missing.Available());
+    EXPECT_FATAL_FAILURE(
+        {
+            MissingProxy proxy;
+            REQUIRE_PROXY(&proxy);
+        },
+        "Debian package mavo-no-such-package");
+}
+
 TEST(RealProxies, DanteSocks4AndSocks5WithoutCredentials) {
     auto dante = StartDante();
-    if (!dante->Available()) GTEST_SKIP() << dante->Why();
+    REQUIRE_PROXY(dante);
     EchoPeer echo;
     ExpectTunnel(*dante, PROXY_SOCKS4, "127.0.0.1", echo.Port(), nullptr, nullptr);
     ExpectTunnel(*dante, PROXY_SOCKS5, "127.0.0.1", echo.Port(), nullptr, nullptr);
@@ -128,7 +151,7 @@ TEST(RealProxies, DanteSocks4AndSocks5WithoutCredentials) {
 
 TEST(RealProxies, DanteRefusesAClosedTargetAtOnce) {
     auto dante = StartDante();
-    if (!dante->Available()) GTEST_SKIP() << dante->Why();
+    REQUIRE_PROXY(dante);
     DeadPort dead;
     ExpectRefused(*dante, PROXY_SOCKS4, "127.0.0.1", dead.port, nullptr, nullptr, PROXYERR_REFUSED);
     ExpectRefused(*dante, PROXY_SOCKS5, "127.0.0.1", dead.port, nullptr, nullptr, PROXYERR_REFUSED);
@@ -138,7 +161,7 @@ TEST(RealProxies, DanteRefusesAClosedTargetAtOnce) {
 
 TEST(RealProxies, MicrosocksSocks5WithUserAndPassword) {
     auto socks = StartMicrosocks("gamer", "p4ss-w0rd");
-    if (!socks->Available()) GTEST_SKIP() << socks->Why();
+    REQUIRE_PROXY(socks);
     EchoPeer echo;
     ExpectTunnel(*socks, PROXY_SOCKS5, "127.0.0.1", echo.Port(), "gamer", "p4ss-w0rd");
     ExpectRefused(*socks, PROXY_SOCKS5, "127.0.0.1", echo.Port(), "gamer", "wrong", PROXYERR_AUTH_FAILED);
@@ -149,7 +172,7 @@ TEST(RealProxies, MicrosocksSocks5WithUserAndPassword) {
 
 TEST(RealProxies, MicrosocksSocks5WithoutCredentials) {
     auto socks = StartMicrosocks();
-    if (!socks->Available()) GTEST_SKIP() << socks->Why();
+    REQUIRE_PROXY(socks);
     EchoPeer echo;
     ExpectTunnel(*socks, PROXY_SOCKS5, "127.0.0.1", echo.Port(), nullptr, nullptr);
     // Credentials offered to a server that wants none: it picks "no authentication".
@@ -158,7 +181,7 @@ TEST(RealProxies, MicrosocksSocks5WithoutCredentials) {
 
 TEST(RealProxies, Socks4aRelayTakesANameThatOnlyItResolves) {
     auto relay = StartSocks4aRelay();
-    if (!relay->Available()) GTEST_SKIP() << relay->Why();
+    REQUIRE_PROXY(relay);
     relay->AddHost("game-server.test", "127.0.0.1");
     EchoPeer echo;
     ExpectTunnel(*relay, PROXY_SOCKS4A, "game-server.test", echo.Port(), nullptr, nullptr);
@@ -171,7 +194,7 @@ TEST(RealProxies, Socks4aRelayTakesANameThatOnlyItResolves) {
 
 TEST(RealProxies, TinyproxyHttpConnectWithoutCredentials) {
     auto http = StartTinyproxy();
-    if (!http->Available()) GTEST_SKIP() << http->Why();
+    REQUIRE_PROXY(http);
     EchoPeer echo;
     ExpectTunnel(*http, PROXY_HTTP, "127.0.0.1", echo.Port(), nullptr, nullptr);
     ExpectTunnel(*http, PROXY_HTTP, "localhost", echo.Port(), nullptr, nullptr);
@@ -181,7 +204,7 @@ TEST(RealProxies, TinyproxyHttpConnectWithoutCredentials) {
 
 TEST(RealProxies, TinyproxyHttpConnectWithBasicCredentials) {
     auto http = StartTinyproxy("gamer", "p4ss-w0rd");
-    if (!http->Available()) GTEST_SKIP() << http->Why();
+    REQUIRE_PROXY(http);
     EchoPeer echo;
     ExpectTunnel(*http, PROXY_HTTP, "127.0.0.1", echo.Port(), "gamer", "p4ss-w0rd");
     ExpectRefused(*http, PROXY_HTTP, "127.0.0.1", echo.Port(), "gamer", "wrong", PROXYERR_REFUSED);
