@@ -142,6 +142,7 @@ void HandleSent(std::unique_lock<std::mutex>& lock, const std::shared_ptr<SentRe
     auto window = FindWindowLocked(record->hwnd);
     WNDPROC proc = window ? window->proc : nullptr;
     LRESULT result = 0;
+    record->started = true;
     if (proc) {
         lock.unlock();
         result = proc(record->hwnd, record->message, record->wParam, record->lParam);
@@ -735,11 +736,22 @@ LRESULT SendMessageTimeout(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
-    auto record = std::make_shared<SentRecord>(SentRecord{hwnd, message, wParam, lParam, 0, false, self});
+    auto record = std::make_shared<SentRecord>();
+    *record = SentRecord{hwnd, message, wParam, lParam, 0, false, self};
+    const bool copied = message == WM_COPYDATA && lParam && timeoutMs != INFINITE;
+    if (copied) {
+        // The handler reads the record's own copy, so a sender that gives up may return at once.
+        const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        const BYTE* bytes = static_cast<const BYTE*>(data->lpData);
+        if (bytes && data->cbData) record->copyBytes.assign(bytes, bytes + data->cbData);
+        record->copyData = {data->dwData, data->cbData, record->copyBytes.empty() ? nullptr : record->copyBytes.data()};
+        record->lParam = reinterpret_cast<LPARAM>(&record->copyData);
+    }
     target->sent.push_back(record);
     target->Wake();
 
     uint64_t deadline = timeoutMs == INFINITE ? 0 : CurrentClock().NowMs() + timeoutMs;
+    bool overdue = false;  // timed out while the handler runs on what the sender lent it
     while (!record->done) {
         if (!(flags & SMTO_BLOCK) && !self->sent.empty()) {
             auto incoming = self->sent.front();
@@ -747,14 +759,27 @@ LRESULT SendMessageTimeout(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
             HandleSent(lock, incoming);
             continue;
         }
-        if (timeoutMs == INFINITE) {
+        if (timeoutMs == INFINITE || overdue) {
             self->cv.wait(lock);
             continue;
         }
         uint64_t now = CurrentClock().NowMs();
         if (now >= deadline) {
-            SetLastError(ERROR_TIMEOUT);
-            return 0;
+            if (!record->started) {
+                // Withdrawn: its handler never runs, so nothing can read the sender's lParam later.
+                auto& list = target->sent;
+                list.erase(std::remove(list.begin(), list.end(), record), list.end());
+                SetLastError(ERROR_TIMEOUT);
+                return 0;
+            }
+            if (copied || !lParam) {
+                // Nothing of the sender's is lent to the running handler: the sender may go.
+                SetLastError(ERROR_TIMEOUT);
+                return 0;
+            }
+            // The handler may be reading through lParam: the sender waits for it, then has its answer.
+            overdue = true;
+            continue;
         }
         DWORD slice = platform_detail::RealWaitSlice(deadline - now);
         self->cv.wait_for(lock, std::chrono::milliseconds(slice > 0 ? slice : 1));

@@ -83,6 +83,10 @@ struct SentRecord {
     LRESULT result = 0;
     bool done = false;
     std::shared_ptr<ThreadQueue> sender;
+    bool started = false;  // the target's handler has been called
+    // A WM_COPYDATA record travels as a copy the handler can read after a timed-out sender has gone.
+    COPYDATASTRUCT copyData{};
+    std::vector<BYTE> copyBytes;
 };
 
 struct QueuedMessage {

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -132,7 +137,7 @@ TEST(SendMessage, CrossThreadSendsNestWithoutDeadlock) {
     CloseHandle(done);
 }
 
-TEST(SendMessage, TimeoutGivesUpButTheOwnerStillHandlesItLater) {
+TEST(SendMessage, ATimedOutSendThatHasNotStartedIsWithdrawn) {
     HANDLE release = CreateEvent(nullptr, TRUE, FALSE, nullptr);
     HANDLE ready = CreateEvent(nullptr, TRUE, FALSE, nullptr);
     std::atomic<int> handled{0};
@@ -157,12 +162,93 @@ TEST(SendMessage, TimeoutGivesUpButTheOwnerStillHandlesItLater) {
     EXPECT_EQ(handled, 0);
     SetEvent(release);
     owner.Join();
-    EXPECT_EQ(handled, 1);
+    EXPECT_EQ(handled, 0) << "the owner never runs a handler whose sender has returned";
     // Its window is gone: a send returns at once.
     EXPECT_EQ(SendMessageTimeout(window, WM_USER, 0, 0, SMTO_NORMAL, 1000, &result), 0);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
     CloseHandle(release);
     CloseHandle(ready);
+}
+
+// The owner's handler starts and is still busy when the send's time is up.
+struct SlowOwner {
+    HANDLE ready = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    HANDLE started = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    HANDLE release = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    std::atomic<bool> finished{false};
+    std::string seen;
+    HWND window = nullptr;
+    std::unique_ptr<TestThread> thread;
+
+    // `read` runs once the handler has been released, on what the message carries.
+    explicit SlowOwner(std::function<std::string(UINT, LPARAM)> read, DWORD holdMs) {
+        thread = std::make_unique<TestThread>([this, read, holdMs] {
+            window = TestWindows::Get().Create([this, read, holdMs](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+                if (m != WM_USER && m != WM_COPYDATA) return DefWindowProc(h, m, w, l);
+                SetEvent(started);
+                WaitForSingleObject(release, holdMs);
+                seen = read(m, l);
+                finished = true;
+                return 5;
+            });
+            SetEvent(ready);
+            MSG msg;
+            while (GetMessage(&msg, nullptr, 0, 0) > 0) DispatchMessage(&msg);
+            DestroyWindow(window);
+        });
+        WaitForSingleObject(ready, 5000);
+    }
+    ~SlowOwner() {
+        SetEvent(release);
+        PostMessage(window, WM_QUIT, 0, 0);
+        thread->Join();
+        CloseHandle(ready);
+        CloseHandle(started);
+        CloseHandle(release);
+    }
+};
+
+TEST(SendMessage, ASendWhoseHandlerHasStartedIsWaitedForPastItsTime) {
+    // The handler holds a pointer into the sender's frame: the sender stays until it is done.
+    SlowOwner owner([](UINT, LPARAM l) { return std::string(reinterpret_cast<const char*>(l)); }, 200);
+    ASSERT_NE(owner.window, nullptr);
+    char text[] = "still the sender's";
+    DWORD_PTR result = 0;
+    EXPECT_TRUE(SendMessageTimeout(owner.window, WM_USER, 0, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 20, &result));
+    EXPECT_TRUE(owner.finished) << "returned while the handler still ran";
+    EXPECT_EQ(result, 5u);
+    std::memset(text, 'x', sizeof text - 1);
+    EXPECT_EQ(owner.seen, "still the sender's");
+}
+
+TEST(SendMessage, ATimedOutCopyDataSendLeavesTheHandlerItsOwnCopy) {
+    SlowOwner owner(
+        [](UINT m, LPARAM l) {
+            if (m != WM_COPYDATA) return std::string("?");
+            const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(l);
+            return std::to_string(data->dwData) + ":" +
+                   std::string(static_cast<const char*>(data->lpData), data->cbData);
+        },
+        INFINITE);
+    ASSERT_NE(owner.window, nullptr);
+    {
+        // The sender's record and bytes are gone before the handler reads them.
+        auto bytes = std::make_unique<char[]>(6);
+        std::memcpy(bytes.get(), "record", 6);
+        auto data = std::make_unique<COPYDATASTRUCT>(COPYDATASTRUCT{77, 6, bytes.get()});
+        DWORD_PTR result = 9;
+        // The owner pumps at once, so its handler starts well within the time and then holds on.
+        EXPECT_EQ(SendMessageTimeout(owner.window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(data.get()),
+                                     SMTO_NORMAL, 300, &result),
+                  0);
+        EXPECT_EQ(GetLastError(), ERROR_TIMEOUT);
+        EXPECT_EQ(WaitForSingleObject(owner.started, 0), WAIT_OBJECT_0) << "the handler had started";
+        std::memset(bytes.get(), 'x', 6);
+    }
+    SetEvent(owner.release);
+    for (int i = 0; i < 500 && !owner.finished; ++i) usleep(10000);
+    ASSERT_TRUE(owner.finished);
+    EXPECT_EQ(owner.seen, "77:record");
 }
 
 }  // namespace
