@@ -1,5 +1,6 @@
 #include "platform/res/resource.h"
 
+#include <dlfcn.h>
 #include <strings.h>
 
 #include <cstdlib>
@@ -8,11 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/path.h"
+#include "platform/res/module.h"
+
 // A module is an object of its own, so its handle is a heap address: pointer-sized and never in
 // 0..0xFFFF, where command ids live.
 struct HINSTANCE__ {
     std::string name;
     std::vector<std::pair<const RESOURCE_ENTRY*, size_t>> tables;
+    // A module loaded at run time: its dlopen handle and uses, and its file, while loaded.
+    void* library = nullptr;
+    int uses = 0;
+    std::string file;
 };
 
 namespace {
@@ -29,11 +37,26 @@ Registry& TheRegistry() {
     return *registry;
 }
 
+// A module built in (registered by name), or one loaded now, by its file name.
 HINSTANCE__* FindModuleLocked(Registry& registry, LPCSTR name) {
     if (!name) return &registry.program;
-    for (auto& module : registry.modules)
-        if (strcasecmp(module->name.c_str(), name) == 0) return module.get();
+    for (auto& module : registry.modules) {
+        bool builtIn = module->file.empty();
+        if ((builtIn || module->library) && strcasecmp(module->name.c_str(), name) == 0) return module.get();
+    }
     return nullptr;
+}
+
+bool KnownModuleLocked(Registry& registry, HMODULE module) {
+    for (auto& known : registry.modules)
+        if (known.get() == module) return true;
+    return false;
+}
+
+// The last part of a system path.
+std::string FileNameOf(const std::string& path) {
+    size_t cut = path.find_last_of("/\\");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
 bool KeyMatches(LPCSTR text, WORD id, LPCSTR key) {
@@ -53,6 +76,7 @@ void RegisterModuleResources(LPCSTR moduleName, const RESOURCE_ENTRY* entries, s
     Registry& registry = TheRegistry();
     std::lock_guard<std::mutex> lock(registry.mutex);
     HINSTANCE__* module = FindModuleLocked(registry, moduleName);
+    if (module && !module->file.empty()) module = nullptr;  // a loaded module's tables are its own
     if (!module) {
         registry.modules.push_back(std::make_unique<HINSTANCE__>());
         module = registry.modules.back().get();
@@ -71,6 +95,7 @@ HRSRC FindResource(HMODULE module, LPCSTR name, LPCSTR type) {
     if (!name || !type) return nullptr;
     Registry& registry = TheRegistry();
     std::lock_guard<std::mutex> lock(registry.mutex);
+    if (module && !KnownModuleLocked(registry, module)) return nullptr;
     HINSTANCE__* target = module ? module : &registry.program;
     for (const auto& [entries, count] : target->tables) {
         for (size_t i = 0; i < count; ++i) {
@@ -94,4 +119,72 @@ LPVOID LockResource(HGLOBAL data) {
 DWORD SizeofResource(HMODULE, HRSRC resource) {
     if (!resource) return 0;
     return reinterpret_cast<const RESOURCE_ENTRY*>(resource)->size;
+}
+
+// ---- Modules loaded at run time
+
+HMODULE LoadLibrary(LPCSTR path) {
+    if (!path || !*path) return nullptr;
+    std::string file = NativePath(path);
+    // dlopen counts its own uses of the same file; the handle it gives is the module's identity.
+    void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) return nullptr;
+    using TableFunction = const RESOURCE_ENTRY* (*)(size_t*);
+    auto table = reinterpret_cast<TableFunction>(dlsym(library, kModuleResourcesSymbol));
+    Registry& registry = TheRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    for (auto& module : registry.modules)
+        if (module->library == library) {
+            ++module->uses;
+            return module.get();
+        }
+    // Handles stay valid objects for the process's life, so a stale one finds nothing instead of
+    // pointing at freed memory; a module loaded again reuses its object.
+    HINSTANCE__* module = nullptr;
+    for (auto& known : registry.modules)
+        if (!known->library && known->file == file) module = known.get();
+    if (!module) {
+        registry.modules.push_back(std::make_unique<HINSTANCE__>());
+        module = registry.modules.back().get();
+    }
+    module->name = FileNameOf(path);
+    module->file = file;
+    module->library = library;
+    module->uses = 1;
+    module->tables.clear();
+    if (table) {
+        size_t count = 0;
+        const RESOURCE_ENTRY* entries = table(&count);
+        if (entries && count) module->tables.emplace_back(entries, count);
+    }
+    return module;
+}
+
+FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
+    if (!module || !name || IS_INTRESOURCE(name)) return nullptr;
+    Registry& registry = TheRegistry();
+    void* library = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(registry.mutex);
+        if (KnownModuleLocked(registry, module)) library = module->library;
+    }
+    void* symbol = library ? dlsym(library, name) : nullptr;
+    return reinterpret_cast<FARPROC>(symbol);
+}
+
+BOOL FreeLibrary(HMODULE module) {
+    Registry& registry = TheRegistry();
+    void* library = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(registry.mutex);
+        if (!module || !KnownModuleLocked(registry, module) || !module->library) return FALSE;
+        library = module->library;
+        if (--module->uses == 0) {
+            // Its tables live in the module's memory: they go before the module does.
+            module->tables.clear();
+            module->library = nullptr;
+        }
+    }
+    dlclose(library);
+    return TRUE;
 }

@@ -16,6 +16,7 @@
 #include "platform/res/resource.h"
 #include "platform/user/kernel.h"
 #include "platform/user/syscolors.h"
+#include "platform/user/bitmap_resource.h"
 
 struct HWND__;
 using HWND = HWND__*;

@@ -1,11 +1,12 @@
 // Writes a C++ table of resources from manifests, so that files are compiled into the binary.
 //
-//   res_embed [--module NAME] --output FILE.cpp --depfile FILE.d --manifest LIST...
+//   res_embed [--module NAME | --shared] --output FILE.cpp --depfile FILE.d --manifest LIST...
 //
 // A manifest line is "<type> <name> <path>": a type or name of digits only is an integer, anything
 // else a text (ASCII); the path is relative to the manifest's folder. Blank lines and lines that begin
 // with '#' are skipped. The generated file registers its table with the module (the program when no
-// module is given) before main runs.
+// module is given) before main runs. With --shared the table is for a module loaded at run time
+// (LoadLibrary): it registers nothing and exports the function that LoadLibrary asks for the table.
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -17,6 +18,9 @@
 #include <vector>
 
 namespace {
+
+// The function a run-time module exports for LoadLibrary (platform/res/module.h names it too).
+constexpr char kModuleResourcesSymbol[] = "MavoModuleResources";
 
 struct Item {
     std::string type;
@@ -96,8 +100,18 @@ std::string EscapeDepPath(const std::string& path) {
 int main(int argc, char** argv) {
     std::string module, output, depfile;
     std::vector<std::string> manifests;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    bool shared = false;
+    for (int i = 1; i < argc; i += 2) {
         std::string option = argv[i];
+        if (option == "--shared") {
+            shared = true;
+            --i;
+            continue;
+        }
+        if (i + 1 >= argc) {
+            fprintf(stderr, "res_embed: %s needs a value\n", option.c_str());
+            return 2;
+        }
         if (option == "--module")
             module = argv[i + 1];
         else if (option == "--output")
@@ -111,8 +125,10 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (output.empty() || manifests.empty() || (!module.empty() && !IsPlainText(module))) {
-        fprintf(stderr, "usage: res_embed [--module NAME] --output FILE --depfile FILE --manifest LIST...\n");
+    if (output.empty() || manifests.empty() || (!module.empty() && !IsPlainText(module)) ||
+        (shared && !module.empty())) {
+        fprintf(stderr,
+                "usage: res_embed [--module NAME | --shared] --output FILE --depfile FILE --manifest LIST...\n");
         return 2;
     }
 
@@ -154,9 +170,15 @@ int main(int argc, char** argv) {
         code << "    {" << KeyFields(items[i].type) << ", " << KeyFields(items[i].name) << ", kData" << i
              << ", kSize" << i << "},\n";
     if (items.empty()) code << "    {nullptr, 0, nullptr, 0, nullptr, 0},\n";
-    code << "};\n\nstruct Registrar {\n    Registrar() { RegisterModuleResources("
-         << (module.empty() ? std::string("nullptr") : "\"" + module + "\"") << ", kEntries, " << items.size()
-         << "); }\n} registrar;\n\n}  // namespace\n";
+    if (shared) {
+        code << "};\n\n}  // namespace\n\nextern \"C\" __attribute__((visibility(\"default\"))) const RESOURCE_ENTRY* "
+             << kModuleResourcesSymbol << "(size_t* count) {\n    *count = " << items.size()
+             << ";\n    return kEntries;\n}\n";
+    } else {
+        code << "};\n\nstruct Registrar {\n    Registrar() { RegisterModuleResources("
+             << (module.empty() ? std::string("nullptr") : "\"" + module + "\"") << ", kEntries, " << items.size()
+             << "); }\n} registrar;\n\n}  // namespace\n";
+    }
 
     std::ofstream out(output, std::ios::binary | std::ios::trunc);
     out << code.str();
