@@ -48,6 +48,7 @@ HINSTANCE__* FindModuleLocked(Registry& registry, LPCSTR name) {
 }
 
 bool KnownModuleLocked(Registry& registry, HMODULE module) {
+    if (module == &registry.program) return true;
     for (auto& known : registry.modules)
         if (known.get() == module) return true;
     return false;
