@@ -10,6 +10,7 @@
 #include "platform/afx/doc_template.h"
 #include "platform/afx/form_view.h"
 #include "platform/afx/frame_wnd.h"
+#include "platform/afx/file_find.h"
 #include "platform/afx/geometry.h"
 #include "platform/afx/headerctrl.h"
 #include "platform/afx/listctrl.h"

@@ -17,6 +17,7 @@
 #include "platform/user/kernel.h"
 #include "platform/user/syscolors.h"
 #include "platform/user/bitmap_resource.h"
+#include "platform/user/file_find.h"
 
 struct HWND__;
 using HWND = HWND__*;
