@@ -160,6 +160,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_NCLBUTTONDBLCLK:
             if (wParam == static_cast<WPARAM>(HTVSCROLL) || wParam == static_cast<WPARAM>(HTHSCROLL))
                 TrackWindowScrollBar(hwnd, static_cast<LRESULT>(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            // A press on the caption (or one a window says is there) moves the window.
+            if (message == WM_NCLBUTTONDOWN && wParam == static_cast<WPARAM>(HTCAPTION))
+                SendMessage(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
             return 0;
         case WM_SYSKEYDOWN:
             if (wParam == VK_F4 && (lParam & KF_ALTDOWN_BIT))
@@ -185,6 +188,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                     break;
                 case SC_RESTORE:
                     ShowWindow(hwnd, SW_RESTORE);
+                    break;
+                case SC_MOVE:
+                    RunWindowMoveLoop(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
                     break;
             }
             return 0;

@@ -105,6 +105,7 @@ HWND DeepestLocked(Window* parent, POINT point, const std::vector<HWND>& exclude
     for (HWND ch : parent->children) {
         Window* c = W(ch);
         if (!c || !(c->style & WS_VISIBLE) || !Contains(c->rect, point)) continue;
+        if (!InShapeLocked(c, POINT{point.x - c->rect.left, point.y - c->rect.top})) continue;
         if (std::find(excluded.begin(), excluded.end(), ch) != excluded.end()) continue;
         if (c->style & WS_DISABLED) return parent->handle;
         return DeepestLocked(c, POINT{point.x - c->rect.left, point.y - c->rect.top}, excluded);
@@ -126,6 +127,7 @@ HWND HitTestScreenPoint(HWND top, POINT screen, LRESULT* hitCode) {
                 if (top && t != top) continue;
                 Window* w = W(t);
                 if (!w || !(w->style & WS_VISIBLE) || !Contains(w->rect, screen)) continue;
+                if (!InShapeLocked(w, POINT{screen.x - w->rect.left, screen.y - w->rect.top})) continue;
                 if (std::find(excluded.begin(), excluded.end(), t) != excluded.end()) continue;
                 found = DeepestLocked(w, POINT{screen.x - w->rect.left, screen.y - w->rect.top}, excluded);
                 break;
@@ -157,7 +159,8 @@ HWND ChildWindowFromPointEx(HWND parent, POINT point, UINT flags) {
     if (!p || !Contains(ClientRectOf(*p), point)) return nullptr;
     for (HWND ch : p->children) {
         Window* c = W(ch);
-        if (!c || !Contains(c->rect, point)) continue;
+        if (!c || !Contains(c->rect, point) || !InShapeLocked(c, POINT{point.x - c->rect.left, point.y - c->rect.top}))
+            continue;
         if ((flags & CWP_SKIPINVISIBLE) && !(c->style & WS_VISIBLE)) continue;
         if ((flags & CWP_SKIPDISABLED) && (c->style & WS_DISABLED)) continue;
         if ((flags & CWP_SKIPTRANSPARENT) && (c->exStyle & WS_EX_TRANSPARENT)) continue;

@@ -189,6 +189,8 @@ void CookMouse(const RawInput& raw, DWORD time, std::vector<QueuedMessage>& cook
     LRESULT hit = HTCLIENT;
     if (!target) {
         target = HitTestScreenPoint(raw.top, raw.screen, &hit);
+        // Outside the region of a shaped window the pointer is over whatever lies below it.
+        if (!target && raw.top && platform_detail::OutsideShape(raw.top, raw.screen)) target = HitTestScreenPoint(nullptr, raw.screen, &hit);
         if (!target) {
             MouseNowOver(nullptr);
             return;

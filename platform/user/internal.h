@@ -7,6 +7,8 @@
 #include "platform/base/types.h"
 #include "platform/gdi/gdi.h"
 
+struct HWND__;
+
 namespace platform_detail {
 
 // A bitmap's pixels as 32-bit DIB values (0xXXRRGGBB), top row first; false for a bad handle.
@@ -23,6 +25,12 @@ void EndThreadUserState();
 HANDLE QueueArrivalEvent();
 // The earliest due time (platform clock) of the calling thread's timers; UINT64_MAX when it has none.
 uint64_t NextTimerDueMs();
+
+// The modal loop of SC_MOVE: the window follows the pointer (a child inside its parent's client
+// area) from `start` (screen) until the left button comes up or Esc puts it back.
+void RunWindowMoveLoop(HWND__* hwnd, POINT start);
+// Is `screen` inside the shaped top-level window's rectangle but outside its region?
+bool OutsideShape(HWND__* top, POINT screen);
 
 // One step of a spin-wait: tells the processor that the thread only polls.
 inline void CpuRelax() {

@@ -83,10 +83,11 @@ std::vector<HWND>& SiblingsLocked(const Window* w) {
 Region VisibleRegionLocked(const Window* w, bool clipChildren, bool clipSiblings, bool wholeWindow) {
     if (!VisibleLocked(w)) return Region();
     Region r = RectRegion(wholeWindow ? WindowAreaOf(*w) : ClientRectOf(*w));
+    if (w->shaped) r = Region::Combine(r, w->shape, Region::Op::And);
     if (clipChildren) {
         for (HWND ch : w->children) {
             Window* c = W(ch);
-            if (c && (c->style & WS_VISIBLE)) r = Region::Combine(r, RectRegion(c->rect), Region::Op::Diff);
+            if (c && (c->style & WS_VISIBLE)) r = Region::Combine(r, CoverLocked(c), Region::Op::Diff);
         }
     }
     const Window* node = w;
@@ -102,13 +103,18 @@ Region VisibleRegionLocked(const Window* w, bool clipChildren, bool clipSiblings
                 if (sh == node->handle) break;  // the rest are below
                 Window* s = W(sh);
                 if (!s || !(s->style & WS_VISIBLE)) continue;
-                Region sr = RectRegion(s->rect);
+                Region sr = CoverLocked(s);
                 sr.Offset(px, py);
                 r = Region::Combine(r, sr, Region::Op::Diff);
             }
         }
         RECT parentClient = ClientRectOf(*parent);  // children stay out of the parent's scroll bars
         r = r.Intersect(RECT{px, py, px + parentClient.right, py + parentClient.bottom});
+        if (parent->shaped) {
+            Region shape = parent->shape;
+            shape.Offset(px, py);
+            r = Region::Combine(r, shape, Region::Op::And);
+        }
         node = parent;
         ox = px;
         oy = py;

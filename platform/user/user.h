@@ -18,6 +18,7 @@
 #include "platform/user/syscolors.h"
 #include "platform/user/bitmap_resource.h"
 #include "platform/user/file_find.h"
+#include "platform/user/window_region.h"
 
 struct HWND__;
 using HWND = HWND__*;

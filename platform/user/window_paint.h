@@ -64,6 +64,12 @@ std::vector<HWND>& SiblingsLocked(const Window* w);
 // `wholeWindow`: the window's whole area, its non-client part included (children are inside the client).
 Region VisibleRegionLocked(const Window* w, bool clipChildren, bool clipSiblings, bool wholeWindow = false);
 
+// The area the window covers in its parent's coordinates (screen ones for a top-level window): its
+// rectangle, or its region there.
+Region CoverLocked(const Window* w);
+// Is `local` (window coordinates) inside the window's region? Always for an unshaped window.
+bool InShapeLocked(const Window* w, POINT local);
+
 void AddToPaintListLocked(Window* w);
 void DropFromPaintListLocked(Window* w);
 

@@ -73,6 +73,9 @@ struct Window {
     cairo_surface_t* surface = nullptr;
     bool announced = false;  // the display backend knows the window
     WindowScrollBar scrollBars[2];  // SB_HORZ, SB_VERT
+    // SetWindowRgn: where the window is, in its own coordinates; the whole rectangle when not shaped.
+    bool shaped = false;
+    gdi::Region shape;
 };
 
 struct SentRecord {
