@@ -176,7 +176,7 @@ TEST_F(ClientTest, AnInstanceStartedAsTheRelaunchIsSeatedAndCarriesOn) {
     lobby.Write("launch relaunched");
     ASSERT_TRUE(lobby.WaitNth("launched ", 2, &line));
     EXPECT_EQ(line.substr(line.find(' ', 9) + 1),
-              "\"12|127.0.0.1|3|" + lobbyHandle + "|0|777|4|2|0|1|" + kTitle + "|" +
+              "\"12|127.0.0.1|3|" + lobbyHandle + "|0|777|4|2|0|1|" + GbkToUtf8(kTitle) + "|" +
                   std::to_string(server.Port()) + "|4|64|0\"");
     // The new instance: seated, relaunched, announced to the same lobby.
     ASSERT_TRUE(lobby.WaitNth("mavo: session ", 2, &line));
