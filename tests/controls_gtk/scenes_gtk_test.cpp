@@ -1,0 +1,79 @@
+// The controls' demo scenes on a private X server: each writes its screenshot, which is read back
+// and checked by pixels.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <string>
+
+#include "controls/owner_draw_menu.h"
+#include "tests/platform/gtk/fixture.h"
+#include "tools/demo/menu_scene.h"
+
+namespace {
+
+uint32_t Rgb(COLORREF c) {
+    return static_cast<uint32_t>(GetRValue(c)) << 16 | static_cast<uint32_t>(GetGValue(c)) << 8 | GetBValue(c);
+}
+
+// The PNG as an image surface (the caller destroys it), null when it is not one.
+cairo_surface_t* LoadShot(const std::string& path) {
+    cairo_surface_t* shot = cairo_image_surface_create_from_png(path.c_str());
+    if (cairo_surface_status(shot) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(shot);
+        return nullptr;
+    }
+    return shot;
+}
+
+struct MenuShot {
+    int width = 0, height = 0;
+    int selectedRows = 0;  // rows whose right side has the selection colour
+    int tintedRows = 0;    // rows with the face colour in the icon column and the menu colour at the right
+};
+
+MenuShot ReadMenuShot(cairo_surface_t* shot, COLORREF selection, COLORREF face, COLORREF menu) {
+    MenuShot m;
+    m.width = cairo_image_surface_get_width(shot);
+    m.height = cairo_image_surface_get_height(shot);
+    for (int y = 0; y < m.height; ++y) {
+        uint32_t right = PixelAt(shot, m.width - 10, y);
+        if (right == Rgb(selection)) ++m.selectedRows;
+        if (face != menu && PixelAt(shot, 6, y) == Rgb(face) && right == Rgb(menu)) ++m.tintedRows;
+    }
+    return m;
+}
+
+class ControlScenes : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(TestXServer().DisplayName().empty()); }
+};
+
+TEST_F(ControlScenes, TheClassicMenuHasAHighlightedItemAndNoTintedColumn) {
+    std::string path = ArtefactPath("menu-classic.png");
+    ASSERT_EQ(RunMenuScene(false, path), 0);
+    cairo_surface_t* shot = LoadShot(path);
+    ASSERT_NE(shot, nullptr);
+    MenuShot m = ReadMenuShot(shot, GetSysColor(COLOR_HIGHLIGHT), GetSysColor(COLOR_3DFACE), kFlatMenuColour);
+    cairo_surface_destroy(shot);
+    EXPECT_GT(m.width, 100);
+    EXPECT_GT(m.height, 150) << "eleven items";
+    EXPECT_GE(m.selectedRows, 15) << "the details item under the pointer";
+    EXPECT_LE(m.selectedRows, 30) << "one item only";
+    EXPECT_EQ(m.tintedRows, 0);
+}
+
+TEST_F(ControlScenes, TheFlatMenuHasATintedColumnAndALightSelection) {
+    std::string path = ArtefactPath("menu-flat.png");
+    ASSERT_EQ(RunMenuScene(true, path), 0);
+    cairo_surface_t* shot = LoadShot(path);
+    ASSERT_NE(shot, nullptr);
+    COLORREF selection = COwnerDrawMenu::LightenColour(GetSysColor(COLOR_HIGHLIGHT), 0.7);
+    MenuShot m = ReadMenuShot(shot, selection, GetSysColor(COLOR_3DFACE), kFlatMenuColour);
+    cairo_surface_destroy(shot);
+    EXPECT_GE(m.selectedRows, 15);
+    EXPECT_LE(m.selectedRows, 30);
+    EXPECT_GT(m.tintedRows, 100) << "every plain item's icon column";
+}
+
+}  // namespace
