@@ -9,6 +9,7 @@
 #include "controls/owner_draw_menu.h"
 #include "tests/platform/gtk/fixture.h"
 #include "tools/demo/menu_scene.h"
+#include "tools/demo/popup_scene.h"
 
 namespace {
 
@@ -74,6 +75,31 @@ TEST_F(ControlScenes, TheFlatMenuHasATintedColumnAndALightSelection) {
     EXPECT_GE(m.selectedRows, 15);
     EXPECT_LE(m.selectedRows, 30);
     EXPECT_GT(m.tintedRows, 100) << "every plain item's icon column";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ControlScenes, ThePopupIsMidRise250MsAfterItsStart) {
+    std::string path = ArtefactPath("popup.png");
+    PopupSceneShot geometry;
+    ASSERT_EQ(RunPopupScene(250, path, &geometry), 0);
+    cairo_surface_t* shot = LoadShot(path);
+    ASSERT_NE(shot, nullptr);
+    int width = cairo_image_surface_get_width(shot), height = cairo_image_surface_get_height(shot);
+    EXPECT_EQ(width, 240);
+    // 20 ms steps of 5 pixels, on a real clock: about 60.
+    EXPECT_GE(height, 40);
+    EXPECT_LE(height, 80);
+    EXPECT_EQ(geometry.window.bottom, geometry.workArea.bottom) << "rising out of the bottom";
+    EXPECT_EQ(geometry.window.right, geometry.workArea.right - 10);
+    EXPECT_EQ(geometry.window.bottom - geometry.window.top, height);
+    // The teal upper half, and the links' text on it.
+    EXPECT_EQ(PixelAt(shot, width - 5, 2), 0x008080u);
+    InkStats ink = MeasureInk(shot, 0, 0, width, height / 2 + 5, 0x008080u);
+    EXPECT_GT(ink.count, 30) << "the first link's text";
+    cairo_surface_destroy(shot);
 }
 
 }  // namespace
