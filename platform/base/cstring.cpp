@@ -120,11 +120,15 @@ int CString::Compare(LPCSTR text) const {
 int CString::CompareNoCase(LPCSTR text) const {
     const char* a = m_s.c_str();
     const char* b = text ? text : "";
+    // A GBK character's second byte is compared as it is: it may look like an ASCII letter.
+    bool trail = false;
     for (;; ++a, ++b) {
-        unsigned char ca = static_cast<unsigned char>(FoldAscii(*a));
-        unsigned char cb = static_cast<unsigned char>(FoldAscii(*b));
+        unsigned char ra = static_cast<unsigned char>(*a), rb = static_cast<unsigned char>(*b);
+        unsigned char ca = trail ? ra : static_cast<unsigned char>(FoldAscii(*a));
+        unsigned char cb = trail ? rb : static_cast<unsigned char>(FoldAscii(*b));
         if (ca != cb) return ca < cb ? -1 : 1;
         if (ca == 0) return 0;
+        trail = !trail && IsGbkLeadByte(ra);
     }
 }
 
