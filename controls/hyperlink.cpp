@@ -41,6 +41,12 @@ void CHyperLink::PreSubclassWindow() {
     if (m_linkFont.CreateFontIndirect(&lf)) SetFont(&m_linkFont);
     FitToText();
     LoadHandCursor();
+    // One tool over the client area, with the link text.
+    if (m_tooltip.Create(this)) {
+        RECT client{};
+        GetClientRect(&client);
+        m_tooltip.AddTool(this, m_linkText.c_str(), &client, 1);
+    }
     CStatic::PreSubclassWindow();
 }
 
@@ -133,5 +139,6 @@ void CHyperLink::OnCaptureChanged(CWnd* window) {
 }
 
 BOOL CHyperLink::PreTranslateMessage(MSG* msg) {
+    if (m_tooltip.m_hWnd) m_tooltip.RelayEvent(msg);
     return CStatic::PreTranslateMessage(msg);
 }

@@ -7,6 +7,7 @@
 
 #include "platform/afx/ctrl.h"
 #include "platform/afx/dc.h"
+#include "platform/afx/tooltip.h"
 
 class CHyperLink : public CStatic {
 public:
@@ -26,6 +27,7 @@ public:
     BOOL IsHovered() const { return m_hover; }
     COLORREF GetLinkColour() const { return m_linkColour; }
     COLORREF GetHoverColour() const { return m_hoverColour; }
+    CToolTipCtrl& GetToolTip() { return m_tooltip; }
     // Resizes the window to its text (with fit on).
     void FitToText();
 
@@ -53,4 +55,5 @@ private:
     std::string m_linkText;
     CFont m_linkFont;
     HCURSOR m_cursor = nullptr;
+    CToolTipCtrl m_tooltip;
 };

@@ -52,6 +52,14 @@ TEST_F(HyperLinkTest, TheReflectedColourFollowsHoverAndVisited) {
     EXPECT_EQ(TextColour(), kVisited);
 }
 
+TEST_F(HyperLinkTest, TheTooltipHoldsTheLinkText) {
+    ASSERT_NE(link.GetToolTip().m_hWnd, nullptr);
+    EXPECT_EQ(link.GetToolTip().GetToolCount(), 1);
+    CString text;
+    link.GetToolTip().GetText(text, &link, 1);
+    EXPECT_STREQ(text.GetString(), "查看详细信息") << "the window text when no link text was set";
+}
+
 TEST_F(HyperLinkTest, MinusOneIsTheHighlightColour) {
     EXPECT_EQ(link.GetHoverColour(), GetSysColor(COLOR_HIGHLIGHT)) << "the default";
     link.SetLinkColours(static_cast<COLORREF>(-1), kVisited, static_cast<COLORREF>(-1));
