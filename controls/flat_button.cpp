@@ -472,6 +472,7 @@ void CFlatButton::EndHover() {
 }
 
 void CFlatButton::OnKillFocus(CWnd* newWindow) {
+    m_focusTakenByDisable = !newWindow && !::IsWindowEnabled(m_hWnd);
     CButton::OnKillFocus(newWindow);
     EndHover();
 }
@@ -543,9 +544,11 @@ void CFlatButton::OnActivate(UINT state, CWnd* other, BOOL minimized) {
 
 void CFlatButton::OnEnable(BOOL enable) {
     CButton::OnEnable(enable);
+    bool held = ::GetFocus() == m_hWnd || (m_focusTakenByDisable && !::GetFocus());
+    m_focusTakenByDisable = false;
     if (enable) return;
-    // Only the focus this button holds moves on.
-    if (::GetFocus() == m_hWnd) {
+    // Only the focus this button held moves on.
+    if (held) {
         CWnd* parent = GetParent();
         HWND next = parent ? ::GetNextDlgTabItem(parent->m_hWnd, m_hWnd, FALSE) : nullptr;
         if (next && next != m_hWnd)

@@ -158,4 +158,6 @@ private:
     UINT m_callbackMessage = 0;
     LPARAM m_callbackParam = 0;
     Sound m_hoverSound, m_clickSound;
+    // The focus went because this button is being disabled (the system takes it before WM_ENABLE).
+    bool m_focusTakenByDisable = false;
 };
