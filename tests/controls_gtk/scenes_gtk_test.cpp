@@ -8,6 +8,7 @@
 
 #include "controls/owner_draw_menu.h"
 #include "tests/platform/gtk/fixture.h"
+#include "tools/demo/buttons_scene.h"
 #include "tools/demo/menu_scene.h"
 #include "tools/demo/popup_scene.h"
 
@@ -99,6 +100,42 @@ TEST_F(ControlScenes, ThePopupIsMidRise250MsAfterItsStart) {
     EXPECT_EQ(PixelAt(shot, width - 5, 2), 0x008080u);
     InkStats ink = MeasureInk(shot, 0, 0, width, height / 2 + 5, 0x008080u);
     EXPECT_GT(ink.count, 30) << "the first link's text";
+    cairo_surface_destroy(shot);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ControlScenes, TheButtonRowShowsEachState) {
+    std::string path = ArtefactPath("buttons.png");
+    ASSERT_EQ(RunButtonsScene(path), 0);
+    cairo_surface_t* shot = LoadShot(path);
+    ASSERT_NE(shot, nullptr);
+    // A face pixel near each button's top-left corner.
+    auto face = [&](int i) {
+        int x = kSceneMargin + i * (kSceneButtonWidth + kSceneButtonGap) + 2;
+        return PixelAt(shot, x, kSceneButtonTop + 2);
+    };
+    EXPECT_EQ(face(0), Rgb(kSceneFaceOut)) << "normal";
+    EXPECT_EQ(face(1), Rgb(kSceneFaceIn)) << "hovered";
+    EXPECT_EQ(face(2), Rgb(kSceneFaceIn)) << "pressed";
+    EXPECT_EQ(face(3), Rgb(kSceneFaceIn)) << "checked";
+    EXPECT_EQ(face(4), Rgb(kSceneFaceOut)) << "disabled";
+    EXPECT_EQ(face(5), Rgb(kSceneFaceFocus)) << "focused";
+    for (int i = 0; i < 6; ++i) {
+        int x = kSceneMargin + i * (kSceneButtonWidth + kSceneButtonGap);
+        InkStats ink = MeasureInk(shot, x + 28, kSceneButtonTop + 4, x + kSceneButtonWidth - 2,
+                                  kSceneButtonTop + kSceneButtonHeight - 4, face(i));
+        EXPECT_GT(ink.count, 20) << i << ": the caption";
+    }
+    // The emoticon row: white faces, each with its yellow disc.
+    for (int i = 0; i < 8; ++i) {
+        int x = kSceneMargin + i * (kSceneEmoticonSide + 2);
+        EXPECT_EQ(PixelAt(shot, x + 1, kSceneEmoticonTop + 1), 0xFFFFFFu) << i;
+        uint32_t centre = PixelAt(shot, x + kSceneEmoticonSide / 2 - 4, kSceneEmoticonTop + kSceneEmoticonSide / 2);
+        EXPECT_GT((centre >> 16) & 0xFF, 200u) << i << ": the disc";
+    }
     cairo_surface_destroy(shot);
 }
 

@@ -21,6 +21,7 @@
 #include "platform/base/path.h"
 #include "platform/display/gtk.h"
 #include "platform/skin/skin.h"
+#include "tools/demo/buttons_scene.h"
 #include "tools/demo/menu_scene.h"
 #include "tools/demo/popup_scene.h"
 
@@ -156,6 +157,7 @@ int main(int argc, char** argv) {
     SceneOptions scene;
     if (!ParseSceneOptions(argc, argv, &scene)) return Usage();
     if (strcmp(argv[1], "menu") == 0) return RunMenuScene(scene.look == "flat", scene.screenshot);
+    if (strcmp(argv[1], "buttons") == 0) return RunButtonsScene(scene.screenshot);
     if (strcmp(argv[1], "popup") == 0) return RunPopupScene(scene.atMs, scene.screenshot);
     return Usage();
 }
