@@ -177,6 +177,13 @@ TEST_F(ColumnListTest, TheSortHeaderDrawsItsOwnerDrawnItemsWithATriangle) {
         return shadow;
     };
     EXPECT_EQ(drawn(-1), 0) << "no triangle when not sorted";
+    // A text longer than the 255 bytes read back is cut, not overrun.
+    std::string longText(300, 'w');
+    HDITEM text{};
+    text.mask = HDI_TEXT;
+    text.pszText = longText.data();
+    list.GetSortHeader().SetItem(1, &text);
+    EXPECT_EQ(drawn(-1), 0);
     EXPECT_GT(drawn(1), 3) << "the triangle's shadow edge";
     EXPECT_EQ(GetPixel(dc, r.left + 2, r.top + 2), GetSysColor(COLOR_BTNFACE));
     SelectObject(dc, old);

@@ -141,6 +141,27 @@ TEST(OwnerDrawMenuTemplate, ThePlayerAndSkinMenusOfTheProgram) {
     EXPECT_EQ(Describe(&skins), "skin[32781:更多皮肤.../OD=256]=1040");
     CMenu* sub = skins.GetSubMenu(0);
     EXPECT_NE(dynamic_cast<COwnerDrawMenu*>(sub), nullptr) << "the submenu's object is the owner-drawn one";
+    EXPECT_EQ(skins.GetRecord(0)->commandId, reinterpret_cast<UINT_PTR>(sub->m_hMenu))
+        << "the popup's record keeps the whole submenu handle";
+}
+
+TEST(OwnerDrawMenuShell, KindTable) {
+    struct Case {
+        DWORD version;
+        int kind;
+    } cases[] = {{0x80000003, 0}, {0x80000004, 1}, {0x00000003, 2}, {0x00000A05, 3}, {0x00000005, 3}};
+    for (const Case& c : cases) EXPECT_EQ(COwnerDrawMenu::ShellKindOf(c.version), c.kind) << c.version;
+    EXPECT_TRUE(COwnerDrawMenu::IsNewShell());
+}
+
+TEST(OwnerDrawMenuItems, AMissingImageLeavesTheItemWithout) {
+    COwnerDrawMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(0, 1, "one", 4242);
+    ASSERT_EQ(menu.GetRecordCount(), 1);
+    EXPECT_EQ(menu.GetRecord(0)->imageId, -1);
+    EXPECT_EQ(menu.GetRecord(0)->imageOffset, -1);
+    EXPECT_EQ(menu.GetRecord(0)->imageList, nullptr);
 }
 
 // A 16 x 16 list with one red square on the button face.
