@@ -226,6 +226,18 @@ TEST_F(FlatButtonTest, WithoutAnOutIconTheInIconShowsInEveryState) {
     EXPECT_EQ(button.GetInIcon(), nullptr);
 }
 
+TEST_F(FlatButtonTest, LoadIconsTakesTheResourceAndMakesTheGreyCopy) {
+    CFlatButton button;
+    Make(button, BS_PUSHBUTTON, 24, 10);
+    EXPECT_EQ(button.LoadIcons(151, static_cast<UINT>(-2)), FBR_OK);
+    ASSERT_NE(button.GetInIcon(), nullptr);
+    EXPECT_NE(button.GetOutIcon(), nullptr);
+    EXPECT_NE(button.GetOutIcon(), button.GetInIcon());
+    EXPECT_GT(button.GetInIconSize().cx, 0);
+    EXPECT_EQ(button.LoadIcons(151, 0), FBR_OK);
+    EXPECT_EQ(button.GetOutIcon(), nullptr);
+}
+
 TEST_F(FlatButtonTest, DisablingMovesOnlyTheFocusTheButtonHolds) {
     CFlatButton a, b;
     Make(a, BS_PUSHBUTTON, 17, 10);
