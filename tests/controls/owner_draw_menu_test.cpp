@@ -688,3 +688,100 @@ TEST(OwnerDrawMenuTracking, AClickOnTheGreyedCallChoosesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 24-bit BMP file of four 16 x 15 images side by side, each filled with its colour.
+std::vector<BYTE> StripBmp(const COLORREF (&colours)[4]) {
+    const int width = 64, height = 15, row = width * 3;
+    std::vector<BYTE> out;
+    auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<BYTE>(v >> (8 * i)));
+    };
+    auto put16 = [&](uint16_t v) {
+        out.push_back(static_cast<BYTE>(v));
+        out.push_back(static_cast<BYTE>(v >> 8));
+    };
+    out.push_back('B');
+    out.push_back('M');
+    put32(static_cast<uint32_t>(54 + row * height));
+    put32(0);
+    put32(54);
+    put32(40);
+    put32(width);
+    put32(height);
+    put16(1);
+    put16(24);
+    put32(0);
+    put32(static_cast<uint32_t>(row * height));
+    put32(2835);
+    put32(2835);
+    put32(0);
+    put32(0);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            COLORREF c = colours[x / 16];
+            out.push_back(GetBValue(c));
+            out.push_back(GetGValue(c));
+            out.push_back(GetRValue(c));
+        }
+    }
+    return out;
+}
+
+class CToolbarTestApp : public CWinApp {};
+
+TEST(OwnerDrawMenuImages, AToolbarResourceGivesTheButtonsImageOnlyWithAMainWindow) {
+    constexpr WORD kToolbar = 7300;
+    static const COLORREF kColours[4] = {RGB(200, 0, 0), RGB(0, 200, 0), RGB(0, 0, 200), RGB(200, 200, 0)};
+    static std::vector<BYTE> bitmap = StripBmp(kColours);
+    // Version 1, 16 x 15 buttons, four entries: 10, a separator, 11, 12.
+    static const BYTE toolbar[] = {1, 0, 16, 0, 15, 0, 4, 0, 10, 0, 0, 0, 11, 0, 12, 0};
+    static const RESOURCE_ENTRY entries[] = {
+        {nullptr, 2, nullptr, kToolbar, bitmap.data(), static_cast<DWORD>(bitmap.size())},
+        {nullptr, 241, nullptr, kToolbar, toolbar, sizeof toolbar},
+    };
+    static bool registered = [] {
+        RegisterModuleResources(nullptr, entries, std::size(entries));
+        return true;
+    }();
+    ASSERT_TRUE(registered);
+
+    {
+        COwnerDrawMenu menu;
+        menu.CreatePopupMenu();
+        menu.AppendMenu(0, 12, "no main window", kToolbar);
+        ASSERT_NE(menu.GetRecord(0)->imageList, nullptr) << "the bitmap itself still loads";
+        EXPECT_EQ(menu.GetRecord(0)->imageOffset, 0) << "no toolbar without a main window";
+    }
+    CToolbarTestApp app;
+    CWnd main;
+    ASSERT_TRUE(main.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr));
+    app.m_pMainWnd = &main;
+    COwnerDrawMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(0, 12, "twelve", kToolbar);
+    menu.AppendMenu(0, 99, "not on the toolbar", kToolbar);
+    EXPECT_EQ(menu.GetRecord(0)->imageOffset, 2) << "the third button's image";
+    EXPECT_EQ(menu.GetRecord(1)->imageOffset, 0);
+    ASSERT_NE(menu.GetRecord(0)->imageList, nullptr);
+    EXPECT_EQ(menu.GetRecord(0)->imageList->GetImageCount(), 4);
+    // Drawn: the third image in the icon column.
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP target = CreateCompatibleBitmap(screen, 200, 22);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, target);
+    MENU_ITEM_DATA* record = menu.GetRecord(0);
+    DRAWITEMSTRUCT draw{ODT_MENU, 0, 12, ODA_DRAWENTIRE, 0, reinterpret_cast<HWND>(menu.m_hMenu), dc,
+                        RECT{0, 0, 200, 22}, reinterpret_cast<ULONG_PTR>(record)};
+    menu.DrawItem(&draw);
+    EXPECT_EQ(GetPixel(dc, 8, 10), RGB(0, 0, 200));
+    SelectObject(dc, old);
+    DeleteObject(target);
+    DeleteDC(dc);
+    app.m_pMainWnd = nullptr;
+    main.DestroyWindow();
+}
+
+}  // namespace
