@@ -1,6 +1,7 @@
 #include "controls/flat_button.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -53,6 +54,20 @@ bool IconSize(HICON icon, int* width, int* height) {
     if (info.hbmColor) DeleteObject(info.hbmColor);
     if (info.hbmMask) DeleteObject(info.hbmMask);
     return true;
+}
+
+// A sound named by a resource of type "sound" ("#2000" for an id) plays from memory; other names go to
+// PlaySound as they are.
+void PlayNamedSound(const std::string& name, HMODULE module, DWORD flags) {
+    if (name.empty()) return;
+    LPCSTR resourceName = name.c_str();
+    if (name[0] == '#') resourceName = MAKEINTRESOURCE(static_cast<WORD>(std::atoi(name.c_str() + 1)));
+    if (HRSRC found = FindResource(module, resourceName, "sound")) {
+        LPCSTR wave = static_cast<LPCSTR>(LockResource(LoadResource(module, found)));
+        PlaySound(wave, nullptr, flags | SND_MEMORY);
+        return;
+    }
+    PlaySound(name.c_str(), module, flags);
 }
 
 }  // namespace
@@ -487,8 +502,7 @@ void CFlatButton::OnMouseMove(UINT flags, CPoint point) {
         if (!m_hover) {
             m_hover = TRUE;
             Repaint(TRUE);
-            if (!m_hoverSound.name.empty())
-                PlaySound(m_hoverSound.name.c_str(), m_hoverSound.module, m_hoverSound.flags | SND_NOSTOP);
+            PlayNamedSound(m_hoverSound.name, m_hoverSound.module, m_hoverSound.flags | SND_NOSTOP);
             TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
             ::TrackMouseEvent(&track);
         }
@@ -510,7 +524,7 @@ void CFlatButton::OnSysColorChange() {
 
 BOOL CFlatButton::OnClicked() {
     SetFocus();
-    if (!m_clickSound.name.empty()) PlaySound(m_clickSound.name.c_str(), m_clickSound.module, m_clickSound.flags);
+    PlayNamedSound(m_clickSound.name, m_clickSound.module, m_clickSound.flags);
     if (m_checkBoxMode) {
         m_check = !m_check;
         Repaint(TRUE);

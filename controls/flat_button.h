@@ -52,6 +52,7 @@ public:
     void SetMenuCallback(HWND window, UINT message, LPARAM lParam);
     // Owned; null: the class cursor.
     void SetButtonCursor(HCURSOR cursor);
+    // Names of "sound" resources of the module ("#2000" for an id), up to 259 bytes; null: none.
     void SetSounds(LPCSTR hover, LPCSTR click, HMODULE module, DWORD flags);
 
     COLORREF GetStateColour(BYTE index) const { return index < 6 ? m_colours[index] : CLR_INVALID; }

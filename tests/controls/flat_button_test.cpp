@@ -8,6 +8,8 @@
 #include "controls/flat_button.h"
 #include "platform/afx/afx.h"
 #include "platform/display/headless.h"
+#include "platform/sound/audio_sink.h"
+#include "platform/sound/sound.h"
 #include "platform/user/menu.h"
 
 namespace {
@@ -294,6 +296,35 @@ TEST_F(FlatButtonTest, TheOwnCursorShowsOverTheButton) {
     button.SetButtonCursor(nullptr);
     SendMessage(button.m_hWnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(button.m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_ARROW));
+}
+
+class CountingSink : public AudioSink {
+public:
+    bool Start(const PcmClip&) override {
+        ++starts;
+        return true;
+    }
+    void Stop() override {}
+    bool IsPlaying() override { return false; }
+    int starts = 0;
+};
+
+TEST_F(FlatButtonTest, HoverAndClickPlayTheirSounds) {
+    auto sink = std::make_shared<CountingSink>();
+    SetAudioSink(sink);
+    CFlatButton button;
+    Make(button, BS_PUSHBUTTON, 25, 10);
+    button.SetSounds("#29000", "#29001", nullptr, SND_ASYNC);
+    Pump();
+    display->MouseMove(parent.m_hWnd, 30, 20);
+    display->MouseMove(parent.m_hWnd, 31, 21);
+    Pump();
+    EXPECT_EQ(sink->starts, 1) << "once on entering";
+    display->MouseButton(parent.m_hWnd, WM_LBUTTONDOWN, 31, 21);
+    display->MouseButton(parent.m_hWnd, WM_LBUTTONUP, 31, 21);
+    Pump();
+    EXPECT_EQ(sink->starts, 2) << "and on the click";
+    SetAudioSink(std::make_shared<CountingSink>());
 }
 
 // Ends the menu from inside its loop, after an optional key press.
