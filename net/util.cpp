@@ -282,25 +282,6 @@ int FillRandomId(char* text) {
     return 1;
 }
 
-int SplitFields(char* text, char** fields, int maxCount, char** rest) {
-    if (rest) *rest = nullptr;
-    if (!text || !fields || maxCount <= 0) return 0;
-    int count = 0;
-    char* field = text;
-    for (;;) {
-        fields[count++] = field;
-        char* bar = field;
-        while (*bar != '\0' && *bar != '|') bar = const_cast<char*>(NextChar(bar));
-        if (*bar == '\0') return count;
-        *bar = '\0';
-        field = bar + 1;
-        if (count == maxCount) {
-            if (rest) *rest = field;
-            return count;
-        }
-    }
-}
-
 BOOL GetRtlVersion(RTL_OSVERSIONINFOW* info) {
     if (!info) return FALSE;
     info->dwOSVersionInfoSize = sizeof(RTL_OSVERSIONINFOW);

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/base/fields.h"
 #include "platform/base/types.h"
 #include "platform/base/version.h"
 
@@ -133,13 +134,6 @@ int FillRandomBytes(void* buffer, int n);
 // Only when `text` is empty: 30 random lower-case hex digits and a NUL (31 bytes); returns 1. A
 // non-empty text is left alone and the result is 0, as is a failing generator (the text stays empty).
 int FillRandomId(char* text);
-
-// Splits `text` in place at '|' (a GBK character's second byte is never taken for one): each field's
-// start goes to the next of `fields` and its '|' becomes a NUL, until the end of the text or `maxCount`
-// fields. Returns the count (null text or maxCount <= 0: 0; empty text: one empty field). `rest` (may be
-// null) gets what follows the '|' that ended the last field when the maximum stopped the split, else
-// nullptr.
-int SplitFields(char* text, char** fields, int maxCount, char** rest);
 
 // The system's version without compatibility shims; TRUE when it could be read.
 BOOL GetRtlVersion(RTL_OSVERSIONINFOW* info);

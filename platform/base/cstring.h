@@ -64,7 +64,7 @@ public:
     friend CString operator+(const CString& a, char b);
     friend CString operator+(char a, const CString& b);
 
-    // Byte-wise, as strcmp; CompareNoCase folds ASCII letters only.
+    // Byte-wise, as strcmp; CompareNoCase folds ASCII letters only, never a GBK character's second byte.
     int Compare(LPCSTR text) const;
     int CompareNoCase(LPCSTR text) const;
     int Collate(LPCSTR text) const { return Compare(text); }

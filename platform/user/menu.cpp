@@ -114,7 +114,9 @@ bool MakeItemLocked(HMENU menu, UINT flags, UINT_PTR idNewItem, LPCSTR newItem, 
         item.id = static_cast<UINT>(idNewItem);
     }
     if (flags & MF_SEPARATOR) {
-        item.type &= MF_SEPARATOR | MF_MENUBARBREAK | MF_MENUBREAK;
+        // An owner-drawn separator keeps its data: its owner measures and draws it.
+        item.type &= MF_SEPARATOR | MF_MENUBARBREAK | MF_MENUBREAK | MF_OWNERDRAW;
+        if (flags & MF_OWNERDRAW) item.data = reinterpret_cast<ULONG_PTR>(newItem);
     } else if (flags & MF_OWNERDRAW) {
         item.data = reinterpret_cast<ULONG_PTR>(newItem);
     } else if (flags & MF_BITMAP) {

@@ -118,6 +118,24 @@ std::string ReadFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+TEST(Manifest, ThePlayerAndSkinMenusAreMenuTemplatesWithOnePopup) {
+    const LPCSTR kMenuType = MAKEINTRESOURCE(4);
+    for (WORD id : {WORD{130}, WORD{131}}) {
+        HRSRC resource = FindResource(nullptr, MAKEINTRESOURCE(id), kMenuType);
+        ASSERT_NE(resource, nullptr) << id;
+        std::string bytes = Bytes(nullptr, resource);
+        ASSERT_GE(bytes.size(), 8u) << id;
+        auto word = [&](size_t at) {
+            return static_cast<unsigned>(static_cast<unsigned char>(bytes[at]) |
+                                         static_cast<unsigned char>(bytes[at + 1]) << 8);
+        };
+        EXPECT_EQ(word(0), 0u) << id << ": version";
+        EXPECT_EQ(word(2), 0u) << id << ": no header extension";
+        EXPECT_EQ(word(4), 0x90u) << id << ": the one popup, the last of the top level";
+        EXPECT_EQ(word(bytes.size() - 2), 0u) << id << ": ends in a NUL";
+    }
+}
+
 TEST(Manifest, TheGeneratorMakesTheSameBytesOnEveryRun) {
     std::string pattern = std::filesystem::temp_directory_path().string() + "/res_gen_XXXXXX";
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);

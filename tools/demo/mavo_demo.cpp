@@ -1,9 +1,15 @@
 // Small demonstrations of the client's pieces in real windows.
 //
 //   mavo_demo countdown [--seconds N] [--style S] [--text TEXT] [--single] [--screenshot FILE.png]
+//   mavo_demo menu [--look classic|flat] [--screenshot FILE.png]
+//   mavo_demo buttons [--screenshot FILE.png]
+//   mavo_demo popup [--at-ms N] [--screenshot FILE.png]
 //
 // "countdown" shows a countdown message box on the screen (GTK on X11) and prints which button ended
-// it and the seconds that were left. Without an X display it says so and exits with status 3.
+// it and the seconds that were left. "menu" opens the player list's row menu, "buttons" shows flat
+// buttons in each state and an emoticon row, "popup" lets a slide-in popup rise at the work area's
+// bottom right. A scene given --screenshot writes it and exits by itself. Without an X display the
+// demo says so and exits with status 3.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +21,9 @@
 #include "platform/base/path.h"
 #include "platform/display/gtk.h"
 #include "platform/skin/skin.h"
+#include "tools/demo/buttons_scene.h"
+#include "tools/demo/menu_scene.h"
+#include "tools/demo/popup_scene.h"
 
 namespace {
 
@@ -29,8 +38,35 @@ struct Options {
 int Usage() {
     fprintf(stderr,
             "usage: mavo_demo countdown [--seconds N] [--style S] [--text TEXT] [--single] "
-            "[--screenshot FILE.png]\n");
+            "[--screenshot FILE.png]\n"
+            "       mavo_demo menu [--look classic|flat] [--screenshot FILE.png]\n"
+            "       mavo_demo buttons [--screenshot FILE.png]\n"
+            "       mavo_demo popup [--at-ms N] [--screenshot FILE.png]\n");
     return 2;
+}
+
+// The options of the control scenes.
+struct SceneOptions {
+    std::string look = "classic";
+    int atMs = 250;
+    std::string screenshot;
+};
+
+bool ParseSceneOptions(int argc, char** argv, SceneOptions* options) {
+    for (int i = 2; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (i + 1 >= argc) return false;
+        std::string value = argv[++i];
+        if (arg == "--look" && (value == "classic" || value == "flat"))
+            options->look = value;
+        else if (arg == "--at-ms")
+            options->atMs = atoi(value.c_str());
+        else if (arg == "--screenshot")
+            options->screenshot = value;
+        else
+            return false;
+    }
+    return true;
 }
 
 bool ParseOptions(int argc, char** argv, Options* options) {
@@ -118,5 +154,10 @@ int main(int argc, char** argv) {
         if (!ParseOptions(argc, argv, &options)) return Usage();
         return RunCountdown(options);
     }
+    SceneOptions scene;
+    if (!ParseSceneOptions(argc, argv, &scene)) return Usage();
+    if (strcmp(argv[1], "menu") == 0) return RunMenuScene(scene.look == "flat", scene.screenshot);
+    if (strcmp(argv[1], "buttons") == 0) return RunButtonsScene(scene.screenshot);
+    if (strcmp(argv[1], "popup") == 0) return RunPopupScene(scene.atMs, scene.screenshot);
     return Usage();
 }
