@@ -256,11 +256,14 @@ TEST(ScrollRepeat, HeldArrowRepeatsOnThePlatformClock) {
     uint64_t start = clock.Clock().NowMs();
     display->MouseButton(window, WM_LBUTTONDOWN, 190, 95);
     ASSERT_TRUE(WaitUntil([&] { return count() == 1; }));
-    // Time passes in 10 ms steps until three more came.
-    for (int step = 0; step < 100 && count() < 4; ++step) {
+    // The clock moves to just before each repeat is due (none may come early), then onto it, and
+    // waits for it there: a loaded machine only makes the wait longer, never the recorded time later.
+    for (auto [early, due] : {std::pair<int, size_t>{390, 2}, {40, 3}, {40, 4}}) {
+        clock.Clock().Advance(early);
+        WaitUntil([&] { return count() >= due; }, 30);
+        ASSERT_EQ(count(), due - 1) << "a repeat came early";
         clock.Clock().Advance(10);
-        size_t before = count();
-        WaitUntil([&] { return count() > before; }, 5);
+        ASSERT_TRUE(WaitUntil([&] { return count() >= due; }));
     }
     display->MouseButton(window, WM_LBUTTONUP, 190, 95);
     ASSERT_TRUE(WaitUntil([&] { return ended.load(); }));
