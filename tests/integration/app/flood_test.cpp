@@ -133,7 +133,8 @@ TEST_F(FloodTest, AFloodingServerDoesNotGrowTheClientsMemory) {
     HostileServer flood(true);
     long peak = PeakAgainst(flood, 3);
     EXPECT_GT(flood.BytesSent(), 32LL << 20) << "the flood must outrun one read many times over";
-    EXPECT_LT(peak, baseline + 8 * 1024) << "peak " << peak << " KiB against " << baseline << " KiB when idle";
+    // An unbounded buffer took 78 MB to 2 GB here; ASan's quarantine of freed blocks alone adds a few MB.
+    EXPECT_LT(peak, baseline + 24 * 1024) << "peak " << peak << " KiB against " << baseline << " KiB when idle";
 }
 
 // Whether the process has ended (gone, or a zombie nobody reaped yet).

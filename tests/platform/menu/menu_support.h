@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -150,9 +151,15 @@ public:
     ~MenuSession() { m_thread.Join(); }
 
     // Waits until the menu shows as a popup.
+    // Until the popup is on the screen: its items are placed a moment before it is shown.
     bool WaitOpen(HMENU menu) {
         RECT r{};
-        return WaitUntil([&] { return GetMenuItemRect(nullptr, menu, 0, &r) != FALSE; });
+        return WaitUntil([&] {
+            if (!GetMenuItemRect(nullptr, menu, 0, &r)) return false;
+            HWND at = WindowFromPoint(Centre(menu, 0));
+            char name[32] = {};
+            return at && IsWindowVisible(at) && GetClassName(at, name, sizeof name) > 0 && strcmp(name, WC_MENU) == 0;
+        });
     }
     bool WaitClosed(HMENU menu) {
         RECT r{};
