@@ -4,12 +4,14 @@
 //   mavo_demo menu [--look classic|flat] [--screenshot FILE.png]
 //   mavo_demo buttons [--screenshot FILE.png]
 //   mavo_demo popup [--at-ms N] [--screenshot FILE.png]
+//   mavo_demo controls [--screenshot FILE.png]
 //
 // "countdown" shows a countdown message box on the screen (GTK on X11) and prints which button ended
 // it and the seconds that were left. "menu" opens the player list's row menu, "buttons" shows flat
 // buttons in each state and an emoticon row, "popup" lets a slide-in popup rise at the work area's
-// bottom right. A scene given --screenshot writes it and exits by itself. Without an X display the
-// demo says so and exits with status 3.
+// bottom right, "controls" shows every standard control of the platform in one window with a tooltip
+// and an open popup menu. A scene given --screenshot writes it and exits by itself. Without an X
+// display the demo says so and exits with status 3.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +26,7 @@
 #include "tools/demo/buttons_scene.h"
 #include "tools/demo/menu_scene.h"
 #include "tools/demo/popup_scene.h"
+#include "tools/demo/controls_scene.h"
 
 namespace {
 
@@ -41,7 +44,8 @@ int Usage() {
             "[--screenshot FILE.png]\n"
             "       mavo_demo menu [--look classic|flat] [--screenshot FILE.png]\n"
             "       mavo_demo buttons [--screenshot FILE.png]\n"
-            "       mavo_demo popup [--at-ms N] [--screenshot FILE.png]\n");
+            "       mavo_demo popup [--at-ms N] [--screenshot FILE.png]\n"
+            "       mavo_demo controls [--screenshot FILE.png]\n");
     return 2;
 }
 
@@ -154,6 +158,7 @@ int main(int argc, char** argv) {
         if (!ParseOptions(argc, argv, &options)) return Usage();
         return RunCountdown(options);
     }
+    if (strcmp(argv[1], "controls") == 0) return RunControlsScene(argc, argv);
     SceneOptions scene;
     if (!ParseSceneOptions(argc, argv, &scene)) return Usage();
     if (strcmp(argv[1], "menu") == 0) return RunMenuScene(scene.look == "flat", scene.screenshot);
