@@ -428,6 +428,7 @@ void Step(HWND, UINT, UINT_PTR, DWORD) {
                 TrackPopupMenu(s.menu, TPM_RETURNCMD | TPM_LEFTALIGN, label.left + 150, label.top + 4, 0, s.main, nullptr));
             if (chosen) printf("chosen %u\n", chosen);
             fflush(stdout);
+            if (!shooting) KillTimer(nullptr, s.timer);  // the scene is all there; the player looks on
             if (s.step != Scene::Done && shooting) Finish(s, true);
             return;
         }
