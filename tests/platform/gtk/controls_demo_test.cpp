@@ -1,6 +1,6 @@
 // The controls demo on a private X server: mavo_demo runs as its own process, shows every standard
 // control with a tooltip and an open popup menu, and writes its screenshot. The picture is then read
-// by pixels: the menu's bar on its first item, the progress bar's fill, the list's selected row, and a
+// by pixels: the tip, the menu's bar on its first item, the progress bar's fill, the list's selected row, and a
 // Chinese label drawn as glyphs rather than missing-glyph boxes.
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
@@ -28,6 +28,7 @@ struct DemoRun {
     std::string output;
     std::map<std::string, RECT> at;  // "at NAME L T R B" lines
     std::string screenshot;
+    int progress = -1;  // the progress bar's position, of 100
 };
 
 DemoRun RunDemo(const std::string& png) {
@@ -45,6 +46,8 @@ DemoRun RunDemo(const std::string& png) {
             RECT r{};
             in >> name >> r.left >> r.top >> r.right >> r.bottom;
             run.at[name] = r;
+        } else if (word == "progress-fill") {
+            in >> run.progress;
         } else if (word == "screenshot") {
             in >> run.screenshot;
         }
@@ -174,6 +177,12 @@ TEST(ControlsDemo, EveryControlIsOnTheScreenshotWithTheMenuOpen) {
     bool apart = menu.right <= tip.left || tip.right <= menu.left || menu.bottom <= tip.top || tip.bottom <= menu.top;
     EXPECT_TRUE(apart);
 
+    // The tip in the info colours, with its text.
+    EXPECT_EQ(PixelAt(shot, tip.left + 1, tip.top + 1), Rgb(GetSysColor(COLOR_INFOBK)));
+    EXPECT_GT(MeasureInk(shot, tip.left + 2, tip.top + 2, tip.right - 2, tip.bottom - 2, Rgb(GetSysColor(COLOR_INFOBK)))
+                  .count,
+              40);
+
     const uint32_t highlight = Rgb(GetSysColor(COLOR_HIGHLIGHT));
     // The first item carries the bar with its text on it; the item below it
     // is plain menu.
@@ -186,14 +195,15 @@ TEST(ControlsDemo, EveryControlIsOnTheScreenshotWithTheMenuOpen) {
     EXPECT_EQ(CountColour(shot, below, highlight), 0);
     EXPECT_EQ(PixelAt(shot, item.left + 2, item.bottom + 6), Rgb(GetSysColor(COLOR_MENU)));
 
-    // The progress bar at 60 of 100: its fill reaches about 60% of the way and stops there.
+    // The progress bar's fill reaches as far along as its position is of the range, and stops there.
+    ASSERT_GT(run.progress, 0);
     RECT bar = run.at["progress"];
     int mid = (bar.top + bar.bottom) / 2, lastFill = -1;
     for (int x = bar.left; x < bar.right; ++x)
         if (PixelAt(shot, x, mid) == highlight) lastFill = x;
     ASSERT_GE(lastFill, 0) << "no fill";
     double reached = static_cast<double>(lastFill + 1 - bar.left) / (bar.right - bar.left);
-    EXPECT_NEAR(reached, 0.60, 0.08);
+    EXPECT_NEAR(reached, run.progress / 100.0, 0.08);
 
     // The selected row in the highlight colour across its width; the next row not.
     RECT selected = run.at["list-selected"], other = run.at["list-other"];
