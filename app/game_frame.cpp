@@ -4,6 +4,8 @@
 
 #include "app/comm_thread.h"
 #include "app/game_app.h"
+#include "app/game_notify_handler.h"
+#include "app/game_requester.h"
 #include "app/lobby_messages.h"
 #include "app/trace.h"
 #include "net/log.h"
@@ -148,9 +150,25 @@ LRESULT CGameFrameWnd::OnLobbyDataAccepted(WPARAM, LPARAM) {
 }
 
 LRESULT CGameFrameWnd::OnSocketMessage(WPARAM wParam, LPARAM lParam) {
-    // The notification dispatch takes these over; until then they are freed unseen.
+    auto* context = reinterpret_cast<MSG_CONTEXT*>(wParam);
+    auto* record = reinterpret_cast<MSG_RECORD*>(lParam);
+    CGameApp* app = GetGameApp();
+    CGameRequester* requester = app ? app->GetRequester() : nullptr;
+    CGameNotifyHandler* handler = app ? app->GetNotifyHandler() : nullptr;
+    if (context && record && handler && requester) {
+        DWORD id = record->header.messageId;
+        // Records of a connection that is gone (a disconnect, or one under a modal box) are dropped.
+        bool current = context->connectionId != 0 && context->connectionId == requester->GetConnectionId();
+        if (id != NTF_CONNECTION_CLOSED && id != NTF_CONNECTION_ERROR && current)
+            handler->OnNotify(static_cast<int>(id), record->data, record->data ? record->dataLength : 0);
+    }
     FreeSocketMessage(WM_SOCKET_MESSAGE, wParam, lParam);
     return 0;
+}
+
+CGameNotifyHandler* CMainFrame::GetNotifyHandler() {
+    CGameApp* app = GetGameApp();
+    return app ? app->GetNotifyHandler() : nullptr;
 }
 
 LRESULT CGameFrameWnd::OnBrowserDone(WPARAM wParam, LPARAM) {

@@ -49,8 +49,29 @@ protected:
     BOOL m_closeOnTimer = TRUE;
 };
 
+class CGameTableView;
+class CChatHooks;
+class CPlayerListHooks;
+class CScorePanelHooks;
+class CGameNotifyHandler;
+
 class CMainFrame : public CGameFrameWnd {
     DECLARE_DYNCREATE(CMainFrame)
 public:
     CMainFrame() = default;
+
+    // The panes the notification handlers reach; null while a pane does not exist (the frame's
+    // layout creates them).
+    virtual CGameTableView* GetTableView() { return m_tableView; }
+    virtual CChatHooks* GetChatView() { return m_chatView; }
+    virtual CPlayerListHooks* GetPlayerView() { return m_playerView; }
+    virtual CScorePanelHooks* GetScorePanel() { return m_scorePanel; }
+    // The application's handler.
+    CGameNotifyHandler* GetNotifyHandler();
+
+protected:
+    CGameTableView* m_tableView = nullptr;
+    CChatHooks* m_chatView = nullptr;
+    CPlayerListHooks* m_playerView = nullptr;
+    CScorePanelHooks* m_scorePanel = nullptr;
 };

@@ -7,6 +7,8 @@
 #include "platform/afx/doc_template.h"
 #include "app/game_app.h"
 #include "app/game_requester.h"
+#include "app/mavo_notify_handler.h"
+#include "app/round_state.h"
 
 
 // [GAMESET] of the game's settings file, as the settings dialog copies it whole.
@@ -31,6 +33,9 @@ public:
     int ExitInstance() override;
 
     CGameRequester* GetRequester() override { return &m_requester; }
+    CGameNotifyHandler* GetNotifyHandler() override { return &m_notifyHandler; }
+    BYTE* GetRoundStateBlock() override { return m_roundState.GetBlock(); }
+    CRoundState& GetRoundState() { return m_roundState; }
     void PlayGameSound(UINT soundId, DWORD flags) override;
 
     BOOL CreateMainWindow();
@@ -52,6 +57,8 @@ private:
     bool m_skinLoaded = false;
     GAMESET_BLOCK m_gameSet;
     CGameRequester m_requester;
+    CMavoNotifyHandler m_notifyHandler;
+    CRoundState m_roundState;
     std::unique_ptr<CSingleDocTemplate> m_template;
     bool m_started = false;
 };

@@ -1,0 +1,58 @@
+#include "app/game_form_view.h"
+
+#include "app/game_app.h"
+#include "platform/skin/skin.h"
+
+IMPLEMENT_DYNAMIC(CGameFormView, CFormView)
+
+BEGIN_MESSAGE_MAP(CGameFormView, CFormView)
+    ON_WM_WINDOWPOSCHANGING()
+    ON_WM_ERASEBKGND()
+    ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+CGameFormView::CGameFormView(UINT templateId) : CFormView(templateId) {}
+
+CGameFormView::~CGameFormView() = default;
+
+void CGameFormView::ShowControl(CWnd* window, int showCommand) {
+    if (!window || !window->GetSafeHwnd()) return;
+    if (showCommand == SW_HIDE) SkinControlHidden(window->GetSafeHwnd());
+    window->ShowWindow(showCommand);
+}
+
+void CGameFormView::RefreshPane() {
+    if (!GetSafeHwnd()) return;
+    Invalidate(TRUE);
+    UpdateWindow();
+}
+
+CGameApp* CGameFormView::GetApp() {
+    return GetGameApp();
+}
+
+BOOL CGameFormView::UpdateViewSize(int width, int height) {
+    if (width == 0 || height == 0) return FALSE;
+    if (width == m_viewWidth && height == m_viewHeight) return FALSE;
+    m_viewWidth = width;
+    m_viewHeight = height;
+    return TRUE;
+}
+
+void CGameFormView::OnWindowPosChanging(WINDOWPOS* pos) {
+    CFormView::OnWindowPosChanging(pos);
+    if (!pos || (pos->flags & SWP_NOSIZE)) return;
+    pos->x -= 1;
+    pos->y -= 1;
+    pos->cx += 2;
+    pos->cy += 2;
+}
+
+BOOL CGameFormView::OnEraseBkgnd(CDC*) {
+    return TRUE;
+}
+
+void CGameFormView::OnSize(UINT type, int cx, int cy) {
+    CFormView::OnSize(type, cx, cy);
+    UpdateViewSize(cx, cy);
+}
