@@ -187,16 +187,19 @@ void CMavoNotifyHandler::OnPlayerQuit(BYTE* body, size_t length) {
     auto* app = dynamic_cast<CMavoApp*>(GetGameApp());
     std::string name = app ? app->GetRoster().GetChairDisplayName(chair) : std::string();
     CGameNotifyHandler::OnPlayerQuit(body, length);
-    if (CWnd* main = AfxGetMainWnd(); main && ::IsWindow(main->GetSafeHwnd())) main->SetForegroundWindow();
+    if (CWnd* front = AfxGetMainWnd(); front && ::IsWindow(front->GetSafeHwnd())) front->SetForegroundWindow();
     char text[512];
     if (forced)
         snprintf(text, sizeof text, "%s 已经强行退出，游戏结束。(扣除%d两,%d分)", name.c_str(), -silverCut, -scoreCut);
     else
         snprintf(text, sizeof text, "%s 已经离开，游戏结束。", name.c_str());
-    int seconds = 10;
-    if (app) app->CountdownMessageBox(text, "确定", "取消", &seconds, 65, 0, 0, FALSE, FALSE);
-    // The box may have run further notifications: the main window is looked up again.
+    // Boxes only while there is a main window.
     CWnd* main = AfxGetMainWnd();
+    if (!app || !main || !::IsWindow(main->GetSafeHwnd())) return;
+    int seconds = 10;
+    app->CountdownMessageBox(text, "确定", "取消", &seconds, 65, 0, 0, FALSE, FALSE);
+    // The box may have run further notifications: the main window is looked up again.
+    main = AfxGetMainWnd();
     if (main && ::IsWindow(main->GetSafeHwnd())) main->PostMessage(WM_CLOSE);
 }
 

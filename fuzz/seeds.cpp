@@ -19,6 +19,7 @@
 #include "platform/ipc/wire.h"
 #include "rules/records.h"
 #include "tests/support/bmp_file.h"
+#include "tests/support/notify_seeds.h"
 
 namespace {
 
@@ -247,6 +248,16 @@ void RosterSeeds() {
     Write("roster", "clothes", clothes);
 }
 
+// [index of the id in the seeds' order][body]: every id of both tables with a whole body.
+void NotifySeedFiles() {
+    std::vector<NotifySeed> seeds = NotificationSeeds();
+    for (size_t i = 0; i < seeds.size(); ++i) {
+        std::vector<BYTE> input = {static_cast<BYTE>(i)};
+        input.insert(input.end(), seeds[i].body.begin(), seeds[i].body.end());
+        Write("notifications", "id-" + std::to_string(seeds[i].id), input);
+    }
+}
+
 void ProxySeeds() {
     // [type][replies]: 0 SOCKS4, 1 SOCKS4a, 2 SOCKS5, 3 SOCKS5 with a password, 4 HTTP, 5 HTTP with Basic.
     const BYTE socks4[] = {0, 0, 90, 0x1f, 0x90, 10, 1, 2, 3};
@@ -299,6 +310,7 @@ int main(int argc, char** argv) {
     ReplySeeds();
     RosterSeeds();
     ProxySeeds();
+    NotifySeedFiles();
     CopyFiles(argc, argv);
     return 0;
 }
