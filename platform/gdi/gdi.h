@@ -278,6 +278,8 @@ BOOL Polyline(HDC dc, const POINT* points, int count);
 // area ends one pixel short on the right and at the bottom, as on Windows.
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
 BOOL Ellipse(HDC dc, int left, int top, int right, int bottom);
+// Corners are quarters of a width x height ellipse.
+BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int width, int height);
 BOOL Polygon(HDC dc, const POINT* points, int count);
 // Fill with a brush whatever the selected pen and brush; FrameRect draws a one-pixel border with it.
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "table_pictures.h"
+
 namespace {
 
 // ---- Sounds: 16-bit mono PCM at 22050 Hz, each a few tones, sweeps and noise bursts mixed together.
@@ -339,24 +341,6 @@ void Badge(cairo_t* cr, int w, int h, uint32_t fill, uint32_t rim) {
     cairo_stroke(cr);
 }
 
-// Playing for the player: a badge with a small gear.
-void DrawAutoPlayBadge(cairo_t* cr, int w, int h) {
-    Badge(cr, w, h, 0x2F6FB8, 0x163D6B);
-    SetRgb(cr, 0xFFFFFF);
-    double cx = w / 2.0, cy = h / 2.0;
-    for (int i = 0; i < 8; ++i) {
-        double a = i * M_PI / 4;
-        cairo_move_to(cr, cx + 4 * std::cos(a), cy + 4 * std::sin(a));
-        cairo_line_to(cr, cx + 7 * std::cos(a), cy + 7 * std::sin(a));
-    }
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
-    cairo_arc(cr, cx, cy, 4.5, 0, 2 * M_PI);
-    cairo_fill(cr);
-    SetRgb(cr, 0x2F6FB8);
-    Dot(cr, cx, cy, 2);
-}
-
 // Connection lost: a grey badge with a cut line.
 void DrawOfflineBadge(cairo_t* cr, int w, int h) {
     Badge(cr, w, h, 0x7A7A7A, 0x3C3C3C);
@@ -506,9 +490,9 @@ void DrawWaitBackground(cairo_t* cr, int w, int h) {
 }
 
 const SkinPicture kSkinPictures[] = {
-    {"tuoguanzhong", 48, 20, DrawAutoPlayBadge},
+    {"tuoguanzhong", 150, 34, DrawAutoPlayPicture},
     {"offline", 48, 20, DrawOfflineBadge},
-    {"zhuang", 24, 24, DrawBankerMark},
+    {"zhuang", 25, 25, DrawBankerMark},
     {"SplitterVerBK", 8, 64, DrawSplitterVertical},
     {"SplitterHorBK", 64, 6, DrawSplitterHorizontal},
     {"OperateBK", 64, 64, DrawOperateBackground},
@@ -555,6 +539,7 @@ bool WriteDefaultSkin(const std::string& folder) {
     mkdir(skin.c_str(), 0755);
     for (const SkinPicture& picture : kSkinPictures)
         if (!WriteSkinPicture(picture, skin + "/" + picture.name + ".png")) return false;
+    if (!WriteTableSkinFiles(skin)) return false;
     return WriteFile(skin + "/skin.ini", DefaultSkinIni());
 }
 
@@ -595,6 +580,10 @@ int main(int argc, char** argv) {
             return 1;
         }
         system += "PNG " + std::to_string(icon.id) + " " + name + "\n";
+    }
+    if (!WriteTableBitmaps(folder, &program)) {
+        fprintf(stderr, "res_gen: cannot write the table's bitmaps\n");
+        return 1;
     }
     if (!WriteDefaultSkin(folder)) {
         fprintf(stderr, "res_gen: cannot write the default skin\n");

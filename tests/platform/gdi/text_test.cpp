@@ -284,4 +284,24 @@ TEST(Text, EscapementTurnsTextAroundItsReferencePoint) {
     }
 }
 
+// The turned text keeps its cell: escapement 900 puts the unturned cell (cx x cy) right of the reference
+// point and above it, 2700 left of it and below, as GDI turns the cell about its top-left corner.
+TEST(Text, ATurnedCellLiesWhereGdiPutsIt) {
+    for (int escapement : {900, 2700}) {
+        TextCanvas canvas(160, 160, MakeFont(-16, "宋体", escapement));
+        TextCanvas plain(160, 160, MakeFont(-16, "宋体"));
+        SIZE cell = Extent(plain.Dc(), "游戏游戏");
+        const int x = 80, y = 80;
+        TextOut(canvas.Dc(), x, y, "游戏游戏", -1);
+        RECT ink = canvas.Ink(kWhite);
+        RECT box = escapement == 900 ? RECT{x, y - cell.cx, x + cell.cy, y} : RECT{x - cell.cy, y, x, y + cell.cx};
+        EXPECT_GE(ink.left, box.left - 1) << escapement;
+        EXPECT_LE(ink.right, box.right + 1) << escapement;
+        EXPECT_GE(ink.top, box.top - 1) << escapement;
+        EXPECT_LE(ink.bottom, box.bottom + 1) << escapement;
+        // And it fills the cell's length.
+        EXPECT_GE(ink.bottom - ink.top, cell.cx - 3) << escapement;
+    }
+}
+
 }  // namespace
