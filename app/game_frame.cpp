@@ -6,6 +6,7 @@
 #include "app/game_app.h"
 #include "app/game_notify_handler.h"
 #include "app/game_requester.h"
+#include "app/game_table_view.h"
 #include "app/lobby_messages.h"
 #include "app/trace.h"
 #include "net/log.h"
@@ -164,6 +165,12 @@ LRESULT CGameFrameWnd::OnSocketMessage(WPARAM wParam, LPARAM lParam) {
     }
     FreeSocketMessage(WM_SOCKET_MESSAGE, wParam, lParam);
     return 0;
+}
+
+CGameTableView* CMainFrame::GetTableView() {
+    // Until the frame lays out its panes, the document's view is the table pane when it is one.
+    if (!m_tableView && GetSafeHwnd()) m_tableView = dynamic_cast<CGameTableView*>(GetActiveView());
+    return m_tableView;
 }
 
 CGameNotifyHandler* CMainFrame::GetNotifyHandler() {

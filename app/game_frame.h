@@ -62,7 +62,7 @@ public:
 
     // The panes the notification handlers reach; null while a pane does not exist (the frame's
     // layout creates them).
-    virtual CGameTableView* GetTableView() { return m_tableView; }
+    virtual CGameTableView* GetTableView();
     virtual CChatHooks* GetChatView() { return m_chatView; }
     virtual CPlayerListHooks* GetPlayerView() { return m_playerView; }
     virtual CScorePanelHooks* GetScorePanel() { return m_scorePanel; }

@@ -10,11 +10,14 @@
 #include "platform/display/headless.h"
 #include "platform/ipc/ipc.h"
 #include "rules/mavo_rules.h"
+#include "table/table_view.h"
 
 CMavoRules* g_pMavoRules = nullptr;
 
 int main(int argc, char** argv) {
     SetProcessArguments(argc, argv);
+    // The table pane is found by name: this keeps its class in the program.
+    (void)RUNTIME_CLASS(CTableView);
     const char* headless = getenv("MAVO_HEADLESS");
     bool gtk = !(headless && *headless && *headless != '0') && StartGtkDisplay() != nullptr;
     std::unique_ptr<HeadlessDisplay> screenless;

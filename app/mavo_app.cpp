@@ -84,8 +84,12 @@ int CMavoApp::CountdownOkCancel(const char* text, int* seconds, int style) {
 }
 
 BOOL CMavoApp::CreateMainWindow() {
+    // The game's table pane when the program carries it (it lives above this library), else the
+    // frame's plain view.
+    const CRuntimeClass* view = CRuntimeClass::FromName("CTableView");
+    if (!view) view = RUNTIME_CLASS(CGameView);
     m_template = std::make_unique<CSingleDocTemplate>(IDR_MAINFRAME, RUNTIME_CLASS(CGameDoc),
-                                                      RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CGameView));
+                                                      RUNTIME_CLASS(CMainFrame), view);
     // The lobby's command line is not a file name: always a new document, shown maximised below.
     CFrameWnd* frame = m_template->OpenNewDocument(FALSE);
     if (!frame) return FALSE;

@@ -1,0 +1,117 @@
+#include "table/table_view.h"
+
+#include "app/mavo_app.h"
+#include "app/round_state.h"
+#include "app/trace.h"
+#include "res/table_dialogs.h"
+#include "rules/records.h"
+#include "table/skin_files.h"
+
+IMPLEMENT_DYNCREATE(CTableView, CGameTableView)
+
+BEGIN_MESSAGE_MAP(CTableView, CGameTableView)
+    ON_WM_PAINT()
+    ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+namespace {
+
+CRoundState* RoundState() {
+    auto* app = dynamic_cast<CMavoApp*>(GetGameApp());
+    return app ? &app->GetRoundState() : nullptr;
+}
+
+}  // namespace
+
+CTableView::CTableView() : CGameTableView(IDD_TABLE_VIEW) {}
+
+CTableView::~CTableView() = default;
+
+void CTableView::OnSize(UINT type, int cx, int cy) {
+    CGameTableView::OnSize(type, cx, cy);
+}
+
+void CTableView::DrawBackground(CDC* dc, const RECT& rect) {
+    if (!dc || !dc->GetSafeHdc()) return;
+    HBRUSH brush = CreateSolidBrush(TableColor());
+    FillRect(dc->GetSafeHdc(), &rect, brush);
+    DeleteObject(brush);
+}
+
+void CTableView::PaintAll(CDC* dc) {
+    CRect all(0, 0, GetViewWidth(), GetViewHeight());
+    DrawBackground(dc, all);
+    for (int pos = 0; pos < 4; ++pos) m_seats.DrawPanel(dc, pos);
+    m_seats.DrawClock(dc);
+    for (int pos = 0; pos < 4; ++pos) m_seats.DrawBankerMark(dc, pos);
+    m_seats.DrawWaitTip(0, 0, 0, 0, 0, 0, dc);
+    if (CRoundState* state = RoundState()) state->DrawInfoPanel(dc);
+}
+
+void CTableView::OnDraw(CDC* dc) {
+    PaintAll(dc);
+}
+
+void CTableView::OnPaint() {
+    CPaintDC paint(this);
+    int w = GetViewWidth(), h = GetViewHeight();
+    if (w <= 0 || h <= 0) return;
+    // Off screen first, so the panels never flicker over the background.
+    CDC memory;
+    memory.CreateCompatibleDC(&paint);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&paint, w, h);
+    CBitmap* old = memory.SelectObject(&bitmap);
+    PaintAll(&memory);
+    paint.BitBlt(0, 0, w, h, &memory, 0, 0, SRCCOPY);
+    memory.SelectObject(old);
+}
+
+void CTableView::OnRoundStart(const BYTE* body, size_t length) {
+    Trace("hook table.OnRoundStart length=%zu", length);
+    m_seats.LoadSeats();
+    m_seats.NewRound();
+    if (length >= HAND_START_SIZE) {
+        // The own hand's count; the others hold as many at the deal.
+        HAND_START hand;
+        memcpy(&hand, body, sizeof hand);
+        int n = 0;
+        for (int card : hand.hand) n += card >= 0;
+        for (int pos = 0; pos < 4; ++pos) m_seats.SetHandCount(pos, n);
+    }
+    RefreshPane();
+}
+
+void CTableView::OnBankerSet(const BYTE*, size_t length) {
+    Trace("hook table.OnBankerSet length=%zu", length);
+    if (CRoundState* state = RoundState()) state->Snapshot().matchWord = 1;
+    m_seats.SetBankerKnown(1);
+    m_seats.StartCallClock();
+    RefreshPane();
+}
+
+void CTableView::OnPlayStart() {
+    Trace("hook table.OnPlayStart");
+}
+
+void CTableView::OnRoundResult(const BYTE*, size_t length) {
+    Trace("hook table.OnRoundResult length=%zu", length);
+}
+
+void CTableView::OnCardsPlayed(const BYTE*, size_t length) {
+    Trace("hook table.OnCardsPlayed length=%zu", length);
+}
+
+void CTableView::OnPointsUpdate(const BYTE*, size_t length) {
+    Trace("hook table.OnPointsUpdate length=%zu", length);
+}
+
+void CTableView::OnTableSnapshot(const BYTE*, size_t length) {
+    Trace("hook table.OnTableSnapshot length=%zu", length);
+    m_seats.LoadSeats();
+    RefreshPane();
+}
+
+void CTableView::OnPlayerStart(const BYTE*, size_t length) {
+    Trace("hook table.OnPlayerStart length=%zu", length);
+}
