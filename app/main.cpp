@@ -16,8 +16,6 @@ CMavoRules* g_pMavoRules = nullptr;
 
 int main(int argc, char** argv) {
     SetProcessArguments(argc, argv);
-    // The table pane is found by name: this keeps its class in the program.
-    (void)RUNTIME_CLASS(CTableView);
     const char* headless = getenv("MAVO_HEADLESS");
     bool gtk = !(headless && *headless && *headless != '0') && StartGtkDisplay() != nullptr;
     std::unique_ptr<HeadlessDisplay> screenless;
@@ -33,6 +31,7 @@ int main(int argc, char** argv) {
         CMavoRules rules = MakeStandardMavoRules();
         g_pMavoRules = &rules;
         CMavoApp app;
+        app.SetTableViewClass(RUNTIME_CLASS(CTableView));
         code = AfxWinMain(argc, argv);
         g_pMavoRules = nullptr;
     }

@@ -84,16 +84,17 @@ int CMavoApp::CountdownOkCancel(const char* text, int* seconds, int style) {
 }
 
 BOOL CMavoApp::CreateMainWindow() {
-    // The game's table pane when the program carries it (it lives above this library), else the
-    // frame's plain view.
-    const CRuntimeClass* view = CRuntimeClass::FromName("CTableView");
-    if (!view) view = RUNTIME_CLASS(CGameView);
+    // The game's table pane, which the program names (it lives above this library), else the frame's
+    // plain view.
+    const CRuntimeClass* view = m_tableViewClass ? m_tableViewClass : RUNTIME_CLASS(CGameView);
     m_template = std::make_unique<CSingleDocTemplate>(IDR_MAINFRAME, RUNTIME_CLASS(CGameDoc),
                                                       RUNTIME_CLASS(CMainFrame), view);
     // The lobby's command line is not a file name: always a new document, shown maximised below.
     CFrameWnd* frame = m_template->OpenNewDocument(FALSE);
     if (!frame) return FALSE;
     m_pMainWnd = frame;
+    CView* pane = frame->GetActiveView();
+    Trace("view %s", pane ? pane->GetRuntimeClass()->m_lpszClassName : "none");
     AnnounceMainWindow(frame->GetSafeHwnd());
     ::SetWindowPos(frame->GetSafeHwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     ::SetWindowPos(frame->GetSafeHwnd(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);

@@ -39,6 +39,8 @@ public:
     void PlayGameSound(UINT soundId, DWORD flags) override;
 
     BOOL CreateMainWindow();
+    // The class of the main window's view: the table pane.
+    void SetTableViewClass(const CRuntimeClass* viewClass) { m_tableViewClass = viewClass; }
     void LoadGameSettings();
     void SaveGameSettings();
 
@@ -61,4 +63,5 @@ private:
     CRoundState m_roundState;
     std::unique_ptr<CSingleDocTemplate> m_template;
     bool m_started = false;
+    const CRuntimeClass* m_tableViewClass = nullptr;
 };

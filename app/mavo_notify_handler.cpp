@@ -45,6 +45,13 @@ void WriteInt(BYTE* body, size_t offset, int32_t value) {
 }
 
 // A web address or scheme-less text; any other scheme is refused.
+// What the round state holds after a notification changed it, for the traces.
+void TraceRoundState(const char* after, const CRoundState& s) {
+    Trace("round-state after=%s round=%d base=%d banker=%d caller=%d card=%d count=%d extra=%d suit=%d level=%d",
+          after, s.GetRound(), s.GetBaseScore(), s.GetBanker(), s.GetCaller(), s.GetCallCard(), s.GetCallCount(),
+          s.GetCallExtra(), s.GetTrumpSuit(), s.GetLevel());
+}
+
 bool IsWebAddress(const std::string& address) {
     std::string lower;
     for (char c : address) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
@@ -257,7 +264,10 @@ void CMavoNotifyHandler::OnHandStart(BYTE* body, size_t length) {
     if (CGameTableView* view = TableView()) view->OnRoundStart(body, length);
     if (CScorePanelHooks* score = ScorePanel()) score->ClearPointCards();
     // Looked up again: the round state lives as long as the application, but the hooks ran.
-    if (CRoundState* again = RoundState()) again->SetStatus(0);
+    if (CRoundState* again = RoundState()) {
+        again->SetStatus(0);
+        TraceRoundState("hand-start", *again);
+    }
 }
 
 void CMavoNotifyHandler::OnRoundResult(BYTE* body, size_t length) {
@@ -349,6 +359,7 @@ void CMavoNotifyHandler::OnTrumpCall(BYTE* body, size_t length) {
     state->SetCaller(chair);
     state->SetCallExtra(second);
     state->SetTrumpSuit(suit);
+    TraceRoundState("trump-call", *state);
     state->RedrawInfoPanel();
     if (CCardBoardHooks* board = view ? view->GetCardBoard() : nullptr) {
         board->ShowTrumpCall();
@@ -373,6 +384,7 @@ void CMavoNotifyHandler::OnBankerSet(BYTE* body, size_t length) {
     state->SetTrumpSuit(r.Int(12));
     state->SetCallCard(r.Int(8));
     state->SetCaller(r.Int(4));
+    TraceRoundState("banker", *state);
     state->RedrawInfoPanel();
     for (int i = 0; i < 8; ++i) state->Snapshot().bottom[i] = r.Int(kBankerListOffset + 4 * static_cast<size_t>(i));
     if (CGameTableView* view = TableView()) view->OnBankerSet(body, length);
@@ -397,6 +409,7 @@ void CMavoNotifyHandler::OnCounterCalled(BYTE* body, size_t length) {
         state->SetCaller(r.Int(0));
         state->SetTrumpSuit(r.Int(16));
         state->SetCallExtra(r.Int(8));
+        TraceRoundState("counter-call", *state);
         state->RedrawInfoPanel();
     }
     CGameTableView* view = TableView();
