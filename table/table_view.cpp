@@ -27,8 +27,23 @@ CTableView::CTableView() : CGameTableView(IDD_TABLE_VIEW) {}
 
 CTableView::~CTableView() = default;
 
+void CTableView::OnInitialUpdate() {
+    CGameTableView::OnInitialUpdate();
+    // Stands for the frame's table-ready message until the frame sends one: the info panel's
+    // pictures are loaded once the pane exists.
+    if (CRoundState* state = RoundState()) {
+        if (!state->HasPanelBitmaps()) state->OnTableReady();
+    }
+}
+
 void CTableView::OnSize(UINT type, int cx, int cy) {
     CGameTableView::OnSize(type, cx, cy);
+    CWnd* top = GetTopLevelParent();
+    if (!top || cx <= 0 || cy <= 0) return;
+    CRect own, outer;
+    GetWindowRect(&own);
+    top->GetWindowRect(&outer);
+    Trace("table-view x=%d y=%d width=%d height=%d", own.left - outer.left, own.top - outer.top, cx, cy);
 }
 
 void CTableView::DrawBackground(CDC* dc, const RECT& rect) {

@@ -16,6 +16,7 @@ public:
     CSeatPanelHooks* GetSeatPanel() override { return &m_seats; }
     void DrawBackground(CDC* dc, const RECT& rect) override;
     void OnDraw(CDC* dc) override;
+    void OnInitialUpdate() override;
 
     // The hooks the round's notifications reach, traced for the end-to-end tests.
     void OnRoundStart(const BYTE* body, size_t length) override;
