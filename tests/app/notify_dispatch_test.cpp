@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "app/game_requester.h"
 #include "app/round_state.h"
+#include "net/msg_socket.h"
 #include "app/utils.h"
 #include "platform/display/headless.h"
 #include "rules/game_helpers.h"
@@ -390,12 +392,25 @@ protected:
 };
 
 TEST_F(WindowedDispatchTest, ATableResetDisconnectsShowsTheForcedTextAndThenClosesTheFrame) {
+    // A play of the connection that the reset ends waits in the queue: the box's loop dispatches it,
+    // and the frame drops it, as the connection is gone by then.
+    m_app.GetRequester()->SetConnectionId(5);
+    auto* context = new MSG_CONTEXT{};
+    context->connectionId = 5;
+    auto* record = new MSG_RECORD{};
+    record->header.messageId = NTF_CARDS_PLAYED;
+    PostMessageOwned(m_window->GetSafeHwnd(), WM_SOCKET_MESSAGE, reinterpret_cast<WPARAM>(context),
+                     reinterpret_cast<LPARAM>(record), FreeSocketMessage);
     std::vector<std::string> texts;
     {
         BoxAnswerer answerer;
         Notify(NTF_TABLE_RESET, Seed(NTF_TABLE_RESET));
         texts = answerer.Texts();
     }
+    EXPECT_EQ(m_app.GetRequester()->GetConnectionId(), 0u) << "disconnected";
+    MSG queued;
+    EXPECT_FALSE(PeekMessage(&queued, m_window->GetSafeHwnd(), WM_SOCKET_MESSAGE, WM_SOCKET_MESSAGE, PM_NOREMOVE))
+        << "the box's loop took the queued play";
     EXPECT_FALSE(m_window->IsCloseOnTimer());
     EXPECT_EQ(m_log.Names(), (Calls{"table.KillWaitTimer", "table.ResetTable"}));
     ASSERT_EQ(texts.size(), 1u);
@@ -442,6 +457,29 @@ TEST_F(WindowedDispatchTest, OpeningHoursListTheirPeriodsInATallerBox) {
     for (size_t at = text.find("点00分 ~"); at != std::string::npos; at = text.find("点00分 ~", at + 1)) ++lines;
     EXPECT_EQ(lines, 8u) << "at most eight periods";
     EXPECT_GT(many, two);
+}
+
+// The frame hands the current connection's notifications, with their lengths, to the handler; those of
+// a connection that is gone are freed unseen.
+TEST_F(WindowedDispatchTest, TheFrameDispatchesOnlyTheCurrentConnectionsNotifications) {
+    m_app.GetRequester()->SetConnectionId(5);
+    auto send = [&](DWORD connection, DWORD id, size_t length) {
+        auto* context = new MSG_CONTEXT{};
+        context->connectionId = connection;
+        auto* record = new MSG_RECORD{};
+        record->header.messageId = id;
+        record->dataLength = static_cast<DWORD>(length);
+        record->data = length ? static_cast<BYTE*>(calloc(length, 1)) : nullptr;
+        m_window->SendMessage(WM_SOCKET_MESSAGE, reinterpret_cast<WPARAM>(context), reinterpret_cast<LPARAM>(record));
+    };
+    send(5, NTF_CARDS_PLAYED, 72);
+    EXPECT_EQ(m_log.calls, (Calls{"table.KillWaitTimer", "table.OnCardsPlayed:72"}));
+    m_log.calls.clear();
+    send(4, NTF_CARDS_PLAYED, 72);
+    send(0, NTF_CARDS_PLAYED, 72);
+    send(5, NTF_CONNECTION_CLOSED, 0);
+    EXPECT_TRUE(m_log.calls.empty()) << "an old connection's records and the socket's own ids reach nothing";
+    m_app.GetRequester()->SetConnectionId(0);
 }
 
 }  // namespace
