@@ -10,8 +10,11 @@
 
 namespace {
 
-// The sources are compiled with a GBK execution character set; cairo takes UTF-8.
-#define U8(text) reinterpret_cast<const char*>(u8##text)
+// The sources are compiled with a GBK execution character set; cairo takes UTF-8, so the texts are
+// u8 literals.
+const char* Utf8(const char8_t* text) {
+    return reinterpret_cast<const char*>(text);
+}
 
 constexpr uint32_t kMagenta = 0xFF00FF;
 constexpr uint32_t kKeyGreen = 0x00FF00;
@@ -202,11 +205,11 @@ void InfoPanel(cairo_t* cr) {
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
     // The base score's row (digits from x 80 at y 17) and the trump's (cards from x 50 at y 50).
-    Text(cr, U8("底分"), 16, true, 40, 27, 0x6B2A10, true);
+    Text(cr, Utf8(u8"底分"), 16, true, 40, 27, 0x6B2A10, true);
     SetRgb(cr, 0x2A4F1A);
     cairo_rectangle(cr, 76, 15, 52, 24);
     cairo_fill(cr);
-    Text(cr, U8("主"), 16, true, 26, 64, 0x6B2A10, true);
+    Text(cr, Utf8(u8"主"), 16, true, 26, 64, 0x6B2A10, true);
     SetRgb(cr, 0xD9CBA0);
     cairo_rectangle(cr, 48, 48, 63, 33);
     cairo_fill(cr);
@@ -221,8 +224,8 @@ void LevelBar(cairo_t* cr) {
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
     // The banker side's level goes at x 40, the other side's at x 100.
-    Text(cr, U8("庄"), 16, true, 22, 15, 0xE8C040, true);
-    Text(cr, U8("闲"), 16, true, 82, 15, 0xE8C040, true);
+    Text(cr, Utf8(u8"庄"), 16, true, 22, 15, 0xE8C040, true);
+    Text(cr, Utf8(u8"闲"), 16, true, 82, 15, 0xE8C040, true);
 }
 
 // ---- The default skin's files
@@ -238,8 +241,8 @@ void SmallCard(cairo_t* cr, int index) {
     cairo_stroke(cr);
     if (index >= 52) {
         uint32_t ink = index == 52 ? 0x202020 : 0xC81010;
-        Text(cr, index == 52 ? U8("小") : U8("大"), 11, true, 9.5, 8, ink, true);
-        Text(cr, U8("王"), 11, true, 9.5, 21, ink, true);
+        Text(cr, index == 52 ? Utf8(u8"小") : Utf8(u8"大"), 11, true, 9.5, 8, ink, true);
+        Text(cr, Utf8(u8"王"), 11, true, 9.5, 21, ink, true);
         return;
     }
     static const char* const kFaces[13] = {"2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K", "A"};
@@ -290,7 +293,7 @@ void DrawAutoPlayPicture(cairo_t* cr, int w, int h) {
     SetRgb(cr, 0xBFD8F4);
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
-    Text(cr, U8("托管中"), 22, true, w / 2.0, h / 2.0, 0xFFFFFF, true);
+    Text(cr, Utf8(u8"托管中"), 22, true, w / 2.0, h / 2.0, 0xFFFFFF, true);
 }
 
 bool WriteTableBitmaps(const std::string& folder, std::string* manifest) {
@@ -333,11 +336,11 @@ bool WriteTableSkinFiles(const std::string& skin) {
         uint32_t fill, rim, ink;
     };
     const TipFile tips[] = {
-        {"ready.png", 76, 38, U8("准备"), 20, 0x2F7A3A, 0xE8F4D8, 0xFFFFFF},
-        {"wait.png", 190, 34, U8("请您扣底"), 20, 0x7A2A10, 0xF3C64A, 0xFFF2C0},
-        {"wait2.png", 190, 34, U8("请您扣底"), 20, 0x8A5A08, 0xF3C64A, 0xFFFFFF},
-        {"koudiwait.png", 190, 34, U8("等待庄家扣底"), 20, 0x20406A, 0xA8C8F0, 0xFFFFFF},
-        {"koudiwait2.png", 190, 34, U8("等待对方扣底"), 20, 0x3A3A6A, 0xC0C0F0, 0xFFFFFF},
+        {"ready.png", 76, 38, Utf8(u8"准备"), 20, 0x2F7A3A, 0xE8F4D8, 0xFFFFFF},
+        {"wait.png", 190, 34, Utf8(u8"请您扣底"), 20, 0x7A2A10, 0xF3C64A, 0xFFF2C0},
+        {"wait2.png", 190, 34, Utf8(u8"请您扣底"), 20, 0x8A5A08, 0xF3C64A, 0xFFFFFF},
+        {"koudiwait.png", 190, 34, Utf8(u8"等待庄家扣底"), 20, 0x20406A, 0xA8C8F0, 0xFFFFFF},
+        {"koudiwait2.png", 190, 34, Utf8(u8"等待对方扣底"), 20, 0x3A3A6A, 0xC0C0F0, 0xFFFFFF},
     };
     for (const TipFile& t : tips)
         if (!Picture(skin + "/" + t.name, t.w, t.h, true,
