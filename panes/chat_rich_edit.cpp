@@ -62,6 +62,7 @@ void CChatRichEdit::AppendMarkup(LPCSTR text) {
 
 void CChatRichEdit::AppendMarkup(const char* text, size_t length) {
     if (!GetSafeHwnd()) return;
+    if (GetLimitText() < kTextLimit) LimitText(kTextLimit);
     CChatRunCutter cutter(text, length);
     CHAT_RUN run;
     while (cutter.Next(&run)) {

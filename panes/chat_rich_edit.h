@@ -28,6 +28,9 @@ public:
     // kTrimAt - kKeepLines whole lines at once.
     static constexpr int kKeepLines = 2000;
     static constexpr int kTrimAt = 2200;
+    // Characters the control accepts: far above what kTrimAt lines of chat hold, so the line count,
+    // not the control's default limit of 32K characters, decides what is kept.
+    static constexpr long kTextLimit = 8L << 20;
 
     CChatRichEdit() = default;
     ~CChatRichEdit() override;

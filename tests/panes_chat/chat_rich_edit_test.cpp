@@ -378,6 +378,15 @@ TEST_F(ChatDisplayTest, TrimmingKeepsTheNewestLinesAndEveryLinkStillOpens) {
     EXPECT_NE(FormatAt(at).dwEffects & CFE_LINK, 0u);
 }
 
+TEST_F(ChatDisplayTest, LinesPastTheControlsDefaultLimitStillShow) {
+    // 500 lines of 100 characters: far past the rich edit's default 32K characters.
+    const std::string body(98, 'x');
+    for (int i = 0; i < 500; ++i) chat->AppendMarkup(("<c=255>" + body.substr(0, 95) + std::to_string(100 + i) + "\r\n").c_str());
+    std::string text = Text();
+    EXPECT_NE(text.find(body.substr(0, 95) + "599\r\n"), std::string::npos);
+    EXPECT_EQ(text.size(), 500u * 100u);
+}
+
 TEST_F(ChatDisplayTest, HostileMarkupShowsTheInputMinusItsTags) {
     std::mt19937 rng(7);
     static const char* const pieces[] = {"<", ">", "=", ",", " ", "s=", "c=", "f=", "l=", "e=", "z=", "<z=",
