@@ -346,10 +346,12 @@ void RichTextDocument::Delete(LONG from, LONG to) {
         a.cells.resize(aFrom);
         a.cells.insert(a.cells.end(), b.cells.begin() + static_cast<ptrdiff_t>(bTo), b.cells.end());
         a.endFormat = b.endFormat;
+        // Erasing inside a deque may move the paragraphs before the range: `a` is not valid after it.
         m_paragraphs.erase(m_paragraphs.begin() + static_cast<ptrdiff_t>(first) + 1,
                            m_paragraphs.begin() + static_cast<ptrdiff_t>(last) + 1);
     }
-    a.dirty = a.urlsDirty = true;
+    Paragraph& joined = m_paragraphs[first];
+    joined.dirty = joined.urlsDirty = true;
     m_length -= to - from;
     Invalidate(first);
 }
