@@ -223,10 +223,11 @@ std::string Hostile(std::mt19937& rng) {
     static const char* const pieces[] = {"<", ">", "=", ",", " ", "s=", "c=", "f=", "l=", "e=", "z=", "<z=",
                                          "<s=99999999999", "中", "\xD6", "\0", "ulbip", "-", "9", "<>"};
     std::string out;
-    int shape = static_cast<int>(rng() % 6);
+    // Mostly short mixes; now and then a flood of one byte or a tag of up to 64 KiB.
+    int shape = static_cast<int>(rng() % 64);
     size_t count = rng() % 64;
-    if (shape == 0) out.assign(rng() % 4096, "<=,"[rng() % 3]);
-    if (shape == 1) out = "<" + std::string(rng() % 65536 + 1, "s=,l"[rng() % 4]) + ">";
+    if (shape < 4) out.assign(rng() % 4096, "<=,"[rng() % 3]);
+    if (shape == 4) out = "<" + std::string(rng() % 65536 + 1, "s=,l"[rng() % 4]) + ">";
     for (size_t i = 0; i < count; ++i) {
         size_t k = rng() % (sizeof pieces / sizeof *pieces);
         out.append(pieces[k], k == 15 ? 1 : strlen(pieces[k]));
@@ -271,8 +272,8 @@ TEST(ChatMarkupHostileTest, EndsCoversTheInputAndStaysInBounds) {
         for (size_t i = 0; i < input.size();) {
             size_t next = input.find('<', i + 1);
             if (next == std::string::npos) next = input.size();
-            size_t close = input[i] == '<' ? input.find('>', i) : std::string::npos;
-            if (close != std::string::npos && close < next) i = close + 1;
+            const void* close = input[i] == '<' ? memchr(input.data() + i, '>', next - i) : nullptr;
+            if (close) i = static_cast<size_t>(static_cast<const char*>(close) - input.data()) + 1;
             expected.append(input, i, next - i);
             i = next;
         }
