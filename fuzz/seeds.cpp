@@ -185,6 +185,22 @@ void RichTextSeeds() {
     Write("rich_text", "paste", "\x06\x01\x01别的程序\xE2\x82\xAC\n两行\0\x05\xB0\0\x09\x01\x10"s);
 }
 
+// [max size and links flag][markup], as the chat markup target reads them.
+void ChatMarkupSeeds() {
+    const struct {
+        const char* name;
+        unsigned char flags;
+        std::string markup;
+    } lines[] = {
+        {"round", 0x0C, "【第3局】打<c=255>5 <>基础分<c=255>20<>分\r\n"},
+        {"welcome", 0x0C, " 欢迎来到<s=180,c=10715996,e=b>新手区\r\n<> 您的位置：一号房 第3桌\r\n"},
+        {"link", 0x80 | 0x4C, "<s=200,c=16711680,e=ul,l=http://example.com/a?b=1,f=黑体>点此查看<>"},
+        {"face", 0x0C, " 小明说：<c=8421440><><z=12> 好<z=kv系统通知>"},
+        {"hostile", 0x85, std::string("<<s=<c=,,<l=x?s=1,s=200>") + std::string(1, '\0') + "<f=" + std::string(40, 'a') + "\xD6"},
+    };
+    for (const auto& line : lines) Write("chat_markup", line.name, std::string(1, static_cast<char>(line.flags)) + line.markup);
+}
+
 // [sender][code index][4 code bytes][data], as the replies target reads them.
 void Reply(const std::string& name, BYTE sender, BYTE codeIndex, const std::vector<BYTE>& data) {
     std::vector<BYTE> bytes{sender, codeIndex, 0, 0, 0, 0};
@@ -311,6 +327,7 @@ int main(int argc, char** argv) {
     RosterSeeds();
     ProxySeeds();
     NotifySeedFiles();
+    ChatMarkupSeeds();
     CopyFiles(argc, argv);
     return 0;
 }

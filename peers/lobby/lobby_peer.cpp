@@ -17,6 +17,7 @@
 #include "app/lobby_messages.h"
 #include "app/lobby_records.h"
 #include "peers/table/table_players.h"
+#include "platform/base/path.h"
 #include "platform/base/profile.h"
 #include "platform/ipc/ipc.h"
 
@@ -98,6 +99,10 @@ bool CLobbyPeer::PrepareFolder(std::string* error) {
             return false;
         }
     }
+    // The chat's emoticons, from the build's share folder beside the programs' folder.
+    fs::path faces = fs::path(GetModuleFolder()) / ".." / "share" / "face";
+    if (fs::is_directory(faces, failed))
+        fs::copy(faces, folder + "/Share/Image/face", fs::copy_options::update_existing | fs::copy_options::recursive, failed);
     std::string ini = folder + "/VoruDiru.ini";
     if (!WritePrivateProfileString("LOBBY", "Name", kLobbyTitle, ini.c_str())) {
         *error = "cannot write " + ini;

@@ -65,6 +65,10 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 // once.
 BOOL DeleteObject(HGDIOBJ object);
 DWORD GetObjectType(HGDIOBJ object);
+// GR_GDIOBJECTS: how many drawing objects (DCs included, stock objects not) the process holds; the
+// process argument is ignored (there is only this one).
+inline constexpr DWORD GR_GDIOBJECTS = 0;
+DWORD GetGuiResources(HANDLE process, DWORD flags);
 // BITMAP for bitmaps (bmBits only for DIB sections), LOGFONT for fonts, LOGPEN, LOGBRUSH. With no
 // buffer, returns the size needed; else the number of bytes written, 0 on failure.
 int GetObject(HGDIOBJ object, int size, LPVOID buffer);

@@ -211,6 +211,15 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ handle) {
     return nullptr;
 }
 
+DWORD GetGuiResources(HANDLE, DWORD flags) {
+    if (flags != GR_GDIOBJECTS) return 0;
+    Registry& registry = TheRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    DWORD count = 0;
+    for (const Object* object : registry.live) count += object->stock ? 0 : 1;
+    return count;
+}
+
 BOOL DeleteObject(HGDIOBJ handle) {
     if (!handle) return FALSE;
     Registry& registry = TheRegistry();

@@ -115,7 +115,8 @@ void ApplyCharFormat(RichFormat& f, const CHARFORMAT& cf) {
         f.effects = (f.effects & ~CFE_AUTOCOLOR) | (cf.dwEffects & CFE_AUTOCOLOR);
         f.color = cf.crTextColor;
     }
-    if (mask & CFM_SIZE) f.height = std::clamp<LONG>(cf.yHeight, 20, 32000);
+    // Kept as given (a chat tag may ask for any size); drawing clamps what it uses.
+    if (mask & CFM_SIZE) f.height = cf.yHeight;
     if (mask & CFM_OFFSET) f.offset = cf.yOffset;
     if (mask & CFM_FACE) {
         GbkCopyTruncated(f.face, sizeof f.face, std::string(cf.szFaceName, strnlen(cf.szFaceName, sizeof cf.szFaceName)).c_str());
@@ -244,7 +245,7 @@ size_t RichTextDocument::ParagraphOf(LONG cp) const {
 RichTextStyle RichTextDocument::StyleOf(const RichFormat& f) const {
     RichTextStyle style;
     style.face = f.face;
-    style.pixelHeight = std::max(1, static_cast<int>(std::lround(f.height * m_dpi / 1440.0)));
+    style.pixelHeight = static_cast<int>(std::clamp(std::lround(static_cast<double>(f.height) * m_dpi / 1440.0), 1L, 2000L));
     style.bold = (f.effects & CFE_BOLD) != 0;
     style.italic = (f.effects & CFE_ITALIC) != 0;
     style.underline = (f.effects & (CFE_UNDERLINE | CFE_LINK)) != 0;
@@ -345,10 +346,12 @@ void RichTextDocument::Delete(LONG from, LONG to) {
         a.cells.resize(aFrom);
         a.cells.insert(a.cells.end(), b.cells.begin() + static_cast<ptrdiff_t>(bTo), b.cells.end());
         a.endFormat = b.endFormat;
+        // Erasing inside a deque may move the paragraphs before the range: `a` is not valid after it.
         m_paragraphs.erase(m_paragraphs.begin() + static_cast<ptrdiff_t>(first) + 1,
                            m_paragraphs.begin() + static_cast<ptrdiff_t>(last) + 1);
     }
-    a.dirty = a.urlsDirty = true;
+    Paragraph& joined = m_paragraphs[first];
+    joined.dirty = joined.urlsDirty = true;
     m_length -= to - from;
     Invalidate(first);
 }

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/profile.h"
 #include "platform/gdi/image.h"
 #include "platform/res/resource.h"
 #include "platform/sound/audio_sink.h"
@@ -136,6 +138,52 @@ TEST(Manifest, ThePlayerAndSkinMenusAreMenuTemplatesWithOnePopup) {
     }
 }
 
+TEST(Manifest, TheFaceButtonIconIsAFaceOnAClearGround) {
+    HRSRC resource = FindResource(nullptr, MAKEINTRESOURCE(152), "PNG");
+    ASSERT_NE(resource, nullptr);
+    CxImage icon;
+    ASSERT_TRUE(icon.LoadResource(resource, CXIMAGE_FORMAT_PNG, nullptr));
+    EXPECT_EQ(icon.GetWidth(), 20u);
+    EXPECT_EQ(icon.GetHeight(), 20u);
+    Canvas white(20, 20, RGB(255, 255, 255)), black(20, 20, RGB(0, 0, 0));
+    icon.Draw(white.Dc());
+    icon.Draw(black.Dc());
+    EXPECT_EQ(white.At(0, 0), RGB(255, 255, 255));
+    EXPECT_EQ(black.At(19, 19), RGB(0, 0, 0));
+    EXPECT_EQ(white.At(10, 4), black.At(10, 4));
+}
+
+// Emoticons 0..40: 24-bit BMP files of 20 x 20 on white, each its own picture, each named in face.ini.
+TEST(Manifest, EmoticonsAreTwentyPixelBitmapsOnWhiteEachOfItsOwn) {
+    std::set<std::string> distinct;
+    for (int n = 0; n <= 40; ++n) {
+        std::string path = RES_SHARE_FACES "/" + std::to_string(n) + ".bmp";
+        std::string bytes = ReadFile(path);
+        ASSERT_GE(bytes.size(), 54u) << n;
+        EXPECT_EQ(bytes.substr(0, 2), "BM");
+        EXPECT_EQ(static_cast<unsigned char>(bytes[28]), 24) << n;  // bits per pixel
+        EXPECT_TRUE(distinct.insert(bytes).second) << n << " repeats another emoticon";
+        CxImage image;
+        ASSERT_TRUE(image.Load(path.c_str(), CXIMAGE_FORMAT_BMP)) << n;
+        ASSERT_EQ(image.GetWidth(), 20u);
+        ASSERT_EQ(image.GetHeight(), 20u);
+        Canvas canvas(20, 20, RGB(0, 0, 0));
+        image.Draw(canvas.Dc());
+        EXPECT_EQ(canvas.At(0, 0), RGB(255, 255, 255)) << n;
+        EXPECT_EQ(canvas.At(19, 0), RGB(255, 255, 255)) << n;
+        EXPECT_GT(20 * 20 - canvas.Count(RGB(255, 255, 255)), 150) << n;
+        char remark[254] = {};
+        GetPrivateProfileString("Remark", std::to_string(n).c_str(), "", remark, sizeof remark,
+                                RES_SHARE_FACES "/face.ini");
+        EXPECT_GT(strlen(remark), 1u) << n;
+        // GBK: two-byte characters, no UTF-8.
+        EXPECT_TRUE(static_cast<unsigned char>(remark[0]) >= 0x81) << n;
+    }
+    char remark[254] = {};
+    GetPrivateProfileString("Remark", "1", "", remark, sizeof remark, RES_SHARE_FACES "/face.ini");
+    EXPECT_STREQ(remark, "微笑");
+}
+
 TEST(Manifest, TheGeneratorMakesTheSameBytesOnEveryRun) {
     std::string pattern = std::filesystem::temp_directory_path().string() + "/res_gen_XXXXXX";
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -155,6 +203,14 @@ TEST(Manifest, TheGeneratorMakesTheSameBytesOnEveryRun) {
             << id;
     }
     EXPECT_EQ(ReadFile(folder + "/program.txt"), ReadFile(RES_GENERATED "/program.txt"));
+    EXPECT_EQ(ReadFile(folder + "/icon/152.png"), Bytes(nullptr, FindResource(nullptr, MAKEINTRESOURCE(152), "PNG")));
+    for (int n = 0; n <= 40; ++n) {
+        std::string name = "/" + std::to_string(n) + ".bmp";
+        std::string made = ReadFile(folder + "/face" + name);
+        ASSERT_FALSE(made.empty()) << n;
+        EXPECT_EQ(made, ReadFile(RES_SHARE_FACES + name)) << n;
+    }
+    EXPECT_EQ(ReadFile(folder + "/face/face.ini"), ReadFile(RES_SHARE_FACES "/face.ini"));
     std::filesystem::remove_all(folder);
 }
 

@@ -55,6 +55,9 @@ TEST_F(LobbyTest, PreparesItsFolderAndLaunchesTheClientWithTheCommandLine) {
     std::string folder = m_base + "/lobby";
     for (const char* sub : {"/VoruDiru.ini", "/Share/Image/portrait", "/Share/Image/face", "/Share/advert", "/users"})
         EXPECT_TRUE(std::filesystem::exists(folder + sub)) << sub;
+    // The emoticons of the build's share folder.
+    for (const char* file : {"0.bmp", "1.bmp", "40.bmp", "face.ini"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/Share/Image/face/" + file)) << file;
     char exe[260] = "";
     GetPrivateProfileString("SYSTEM", "ExePath", "", exe, sizeof exe, (m_base + "/cfg/qnvt.ini").c_str());
     EXPECT_EQ(std::string(exe), folder + "/VoruDiru");

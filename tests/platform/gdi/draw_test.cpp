@@ -372,3 +372,23 @@ TEST(Regions, PolygonsHoldThePixelsWhoseCentresAreInside) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GuiResources, CountsTheDrawingObjectsTheProcessHolds) {
+    DWORD before = GetGuiResources(nullptr, GR_GDIOBJECTS);
+    HBITMAP bitmap = CreateBitmap(4, 4, 1, 32, nullptr);
+    HBRUSH brush = CreateSolidBrush(kRed);
+    HDC dc = CreateCompatibleDC(nullptr);
+    EXPECT_EQ(GetGuiResources(nullptr, GR_GDIOBJECTS), before + 3);
+    GetStockObject(WHITE_BRUSH);  // stock objects do not count
+    SelectObject(dc, bitmap);
+    DeleteObject(bitmap);  // still selected: its handle is gone at once
+    EXPECT_EQ(GetGuiResources(nullptr, GR_GDIOBJECTS), before + 2);
+    DeleteDC(dc);
+    DeleteObject(brush);
+    EXPECT_EQ(GetGuiResources(nullptr, GR_GDIOBJECTS), before);
+    EXPECT_EQ(GetGuiResources(nullptr, 1), 0u);
+}
+
+}  // namespace
