@@ -65,12 +65,16 @@ TEST(GtkComboTest, TheListIsANativePopupAndARealClickChoosesAnItem) {
     XUser watcher;
     TestThread driver([&] {
         XUser user;
-        // The owner must be on the screen before it can be clicked.
-        WaitUntil([&] {
-            NativeGeometry g;
-            unsigned long id = GetGtkNativeWindowId(owner);
-            return id && watcher.Geometry(id, &g) && g.viewable;
-        });
+        // The owner must be on the screen before it can be clicked. A loaded machine (sanitizers, many
+        // tests at once) can take seconds to map it: the waits are long, the test no slower when fast.
+        if (!WaitUntil(
+                [&] {
+                    NativeGeometry g;
+                    unsigned long id = GetGtkNativeWindowId(owner);
+                    return id && watcher.Geometry(id, &g) && g.viewable;
+                },
+                20000))
+            return;
         user.Click(face.right - 8, (face.top + face.bottom) / 2);
         HWND list = nullptr;
         shown = WaitUntil([&] {
@@ -78,7 +82,7 @@ TEST(GtkComboTest, TheListIsANativePopupAndARealClickChoosesAnItem) {
             NativeGeometry g;
             unsigned long id = list ? GetGtkNativeWindowId(list) : 0;
             return id && watcher.Geometry(id, &g) && g.viewable;
-        });
+        }, 20000);
         if (!shown) return;
         saved = SaveGtkWindowPng(list, ArtefactPath("combo-list.png"));
         RECT lr{};
@@ -87,7 +91,7 @@ TEST(GtkComboTest, TheListIsANativePopupAndARealClickChoosesAnItem) {
     });
     bool chosen = DispatchUntil(
         [&] { return SendMessage(combo, CB_GETCURSEL, 0, 0) == 2 && !SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0); },
-        10000);
+        45000);
     driver.Join();
     EXPECT_TRUE(shown) << "the list became a viewable native window";
     EXPECT_TRUE(saved);
