@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -19,9 +20,34 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/display/gtk_internal.h"
+#include "platform/gdi/damage.h"
 #include "platform/gdi/surface.h"
 
 namespace {
+
+// What a GDK window shows now, as an RGB24 surface (null when it cannot be read).
+cairo_surface_t* ReadWindowPixels(GdkWindow* gw, int width, int height) {
+    GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(gw, 0, 0, width, height);
+    if (!pixbuf) return nullptr;
+    cairo_surface_t* result = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_surface_flush(result);
+    unsigned char* dst = cairo_image_surface_get_data(result);
+    int dstStride = cairo_image_surface_get_stride(result);
+    const guchar* src = gdk_pixbuf_read_pixels(pixbuf);
+    int srcStride = gdk_pixbuf_get_rowstride(pixbuf);
+    int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    int pw = std::min(width, gdk_pixbuf_get_width(pixbuf));
+    int ph = std::min(height, gdk_pixbuf_get_height(pixbuf));
+    for (int y = 0; y < ph; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(dst + y * dstStride);
+        const guchar* p = src + y * srcStride;
+        for (int x = 0; x < pw; ++x, p += channels) row[x] = (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+    }
+    cairo_surface_mark_dirty(result);
+    g_object_unref(pixbuf);
+    return result;
+}
 
 // Colour of window parts the window manager has not drawn yet (the classic button face).
 constexpr double kUndrawnR = 0xF0 / 255.0, kUndrawnG = 0xF0 / 255.0, kUndrawnB = 0xF0 / 255.0;
@@ -52,6 +78,11 @@ int Height(const RECT& r) {
 }
 
 class GtkBackend;
+// The backend whose toolkit thread is running (for the other files of the backend); a stopped one
+// stays allocated, so a late reader finds one that ignores it.
+std::atomic<GtkBackend*> g_live{nullptr};
+// The toolkit thread's own backend.
+thread_local GtkBackend* g_toolkit = nullptr;
 
 struct Record {
     HWND hwnd = nullptr;
@@ -59,15 +90,19 @@ struct Record {
 
     // ---- Shared, under GtkBackend::m_mutex
     DisplayWindowInfo info;
-    cairo_surface_t* pixels = nullptr;  // RGB24 copy of what was presented
-    RECT damage{};
-    bool damaged = false;
-    bool redrawQueued = false;
     bool changeQueued = false;
+
+    // ---- Shared, under `lock` alone: a present to this window waits for nobody drawing another one.
+    // Taken after m_mutex, never before it.
+    std::mutex lock;
+    cairo_surface_t* pixels = nullptr;  // RGB24 copy of what was presented
+    DamageList damage;
+    bool redrawQueued = false;
     uint64_t presentSeq = 0;
 
     // ---- Toolkit thread only
     GtkWidget* window = nullptr;
+    GtkWidget* overlay = nullptr;  // the drawing area, and the native child widgets above it
     GtkWidget* area = nullptr;
     GtkIMContext* im = nullptr;
     bool popup = false;
@@ -142,49 +177,52 @@ public:
         Post([this, record] { DestroyNative(record); });
     }
 
-    void Present(HWND window, cairo_surface_t* surface, const RECT& rect) override {
+    void Present(HWND window, cairo_surface_t* surface, const std::vector<RECT>& rects) override {
         if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) return;
         cairo_format_t format = cairo_image_surface_get_format(surface);
         if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32) return;
         cairo_surface_flush(surface);
         int width = cairo_image_surface_get_width(surface);
         int height = cairo_image_surface_get_height(surface);
-        RECT r{std::max<LONG>(rect.left, 0), std::max<LONG>(rect.top, 0), std::min<LONG>(rect.right, width),
-               std::min<LONG>(rect.bottom, height)};
-        if (r.left >= r.right || r.top >= r.bottom) return;
+        std::vector<RECT> clipped;
+        for (const RECT& rect : rects) {
+            RECT r{std::max<LONG>(rect.left, 0), std::max<LONG>(rect.top, 0), std::min<LONG>(rect.right, width),
+                   std::min<LONG>(rect.bottom, height)};
+            if (r.left < r.right && r.top < r.bottom) clipped.push_back(r);
+        }
+        if (clipped.empty()) return;
 
-        std::lock_guard<std::mutex> lock(m_mutex);
-        auto it = m_records.find(window);
-        if (it == m_records.end()) return;
-        Record& rec = *it->second;
-        EnsurePixelsLocked(rec, width, height);
-        if (!rec.pixels || cairo_image_surface_get_width(rec.pixels) != width ||
-            cairo_image_surface_get_height(rec.pixels) != height)
-            return;
-        const unsigned char* src = cairo_image_surface_get_data(surface);
-        int srcStride = cairo_image_surface_get_stride(surface);
-        cairo_surface_flush(rec.pixels);
-        unsigned char* dst = cairo_image_surface_get_data(rec.pixels);
-        int dstStride = cairo_image_surface_get_stride(rec.pixels);
-        size_t bytes = static_cast<size_t>(r.right - r.left) * 4;
-        for (LONG y = r.top; y < r.bottom; ++y)
-            std::memcpy(dst + y * dstStride + r.left * 4, src + y * srcStride + r.left * 4, bytes);
-        cairo_surface_mark_dirty_rectangle(rec.pixels, r.left, r.top, r.right - r.left, r.bottom - r.top);
-        if (rec.damaged) {
-            rec.damage.left = std::min(rec.damage.left, r.left);
-            rec.damage.top = std::min(rec.damage.top, r.top);
-            rec.damage.right = std::max(rec.damage.right, r.right);
-            rec.damage.bottom = std::max(rec.damage.bottom, r.bottom);
-        } else {
-            rec.damage = r;
-            rec.damaged = true;
+        std::shared_ptr<Record> record;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            auto it = m_records.find(window);
+            if (it == m_records.end()) return;
+            record = it->second;
         }
-        ++rec.presentSeq;
-        if (!rec.redrawQueued) {
-            rec.redrawQueued = true;
-            std::shared_ptr<Record> record = it->second;
-            PostLocked([this, record] { Redraw(record); });
+        bool post = false;
+        {
+            Record& rec = *record;
+            std::lock_guard<std::mutex> lock(rec.lock);
+            EnsurePixelsLocked(rec, width, height);
+            if (!rec.pixels || cairo_image_surface_get_width(rec.pixels) != width ||
+                cairo_image_surface_get_height(rec.pixels) != height)
+                return;
+            const unsigned char* src = cairo_image_surface_get_data(surface);
+            int srcStride = cairo_image_surface_get_stride(surface);
+            cairo_surface_flush(rec.pixels);
+            unsigned char* dst = cairo_image_surface_get_data(rec.pixels);
+            int dstStride = cairo_image_surface_get_stride(rec.pixels);
+            for (const RECT& r : clipped) {
+                size_t bytes = static_cast<size_t>(r.right - r.left) * 4;
+                for (LONG y = r.top; y < r.bottom; ++y)
+                    std::memcpy(dst + y * dstStride + r.left * 4, src + y * srcStride + r.left * 4, bytes);
+                cairo_surface_mark_dirty_rectangle(rec.pixels, r.left, r.top, r.right - r.left, r.bottom - r.top);
+                rec.damage.Add(r);
+            }
+            ++rec.presentSeq;
+            if (!rec.redrawQueued) rec.redrawQueued = post = true;
         }
+        if (post) Post([this, record] { Redraw(record); });
     }
 
     void SetCursorShape(HCURSOR cursor) override {
@@ -199,6 +237,25 @@ public:
         Post([this, topLevel] { ApplyGrab(topLevel); });
     }
 
+    void NativeChildChanged(const NativeChildInfo& info) override {
+        Post([info] { gtk_detail::ApplyNativeChild(info); });
+    }
+
+    void NativeChildDestroyed(HWND child) override {
+        Post([child] { gtk_detail::RemoveNativeChild(child); });
+    }
+
+    cairo_surface_t* CaptureScreen() override {
+        cairo_surface_t* result = nullptr;
+        RunSync([&] {
+            GdkWindow* root = gdk_get_default_root_window();
+            if (!root) return;
+            gdk_display_sync(gdk_display_get_default());
+            result = ReadWindowPixels(root, gdk_window_get_width(root), gdk_window_get_height(root));
+        });
+        return result;
+    }
+
     void Flush() override {
         auto waiter = std::make_shared<FlushWaiter>();
         waiter->done = std::make_shared<std::promise<void>>();
@@ -206,7 +263,10 @@ public:
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             if (!m_running) return;
-            for (auto& [hwnd, record] : m_records) waiter->targets.emplace_back(record, record->presentSeq);
+            for (auto& [hwnd, record] : m_records) {
+                std::lock_guard<std::mutex> recordLock(record->lock);
+                waiter->targets.emplace_back(record, record->presentSeq);
+            }
             PostLocked([this, waiter] {
                 waiter->deadline = g_get_monotonic_time() + kFlushLimitUs;
                 m_waiters.push_back(waiter);
@@ -276,6 +336,7 @@ public:
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             if (m_running) PostLocked([this] {
+                gtk_detail::RemoveAllNativeChildren();
                 for (auto& [hwnd, record] : m_natives) DestroyWidgets(*record);
                 m_natives.clear();
                 for (auto& waiter : m_waiters) waiter->done->set_value();
@@ -307,6 +368,14 @@ public:
         finished.wait();
         return true;
     }
+
+    bool Post(std::function<void()> fn, bool* posted) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        *posted = m_running;
+        PostLocked(std::move(fn));
+        return *posted;
+    }
+    bool OnThread() const { return std::this_thread::get_id() == m_threadId; }
 
     // Toolkit thread: the native record of a window.
     std::shared_ptr<Record> Native(HWND window) {
@@ -384,6 +453,7 @@ private:
 
     void ThreadMain(std::shared_ptr<std::promise<bool>> ready) {
         m_threadId = std::this_thread::get_id();
+        g_toolkit = this;
         gdk_set_allowed_backends("x11");
         if (!gtk_init_check(nullptr, nullptr) || !gdk_display_get_default()) {
             ready->set_value(false);
@@ -429,8 +499,19 @@ private:
         metrics.width = gdk_screen_get_width(screen);
         metrics.height = gdk_screen_get_height(screen);
         G_GNUC_END_IGNORE_DEPRECATIONS
+        // The resolution the desktop set for its fonts, else what the monitor's size in millimetres gives.
         double dpi = gdk_screen_get_resolution(screen);
-        if (dpi > 0) metrics.dpiX = metrics.dpiY = static_cast<int>(dpi + 0.5);
+        if (dpi > 0) {
+            metrics.dpiX = metrics.dpiY = static_cast<int>(dpi + 0.5);
+        } else if (GdkMonitor* monitor = gdk_display_get_primary_monitor(gdk_display_get_default())) {
+            GdkRectangle area;
+            gdk_monitor_get_geometry(monitor, &area);
+            int mmW = gdk_monitor_get_width_mm(monitor), mmH = gdk_monitor_get_height_mm(monitor);
+            if (mmW > 0 && mmH > 0) {
+                metrics.dpiX = static_cast<int>(area.width * 25.4 / mmW + 0.5);
+                metrics.dpiY = static_cast<int>(area.height * 25.4 / mmH + 0.5);
+            }
+        }
         m_metrics = metrics;
         m_haveMetrics = true;
     }
@@ -469,12 +550,16 @@ private:
         if (!rec.popup && info.owner && (info.style & WS_CAPTION) == WS_CAPTION)
             gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
 
+        rec.overlay = gtk_overlay_new();
+        g_signal_connect(rec.overlay, "get-child-position", G_CALLBACK(gtk_detail::PlaceNativeChild), nullptr);
+        gtk_container_add(GTK_CONTAINER(rec.window), rec.overlay);
+        gtk_widget_show(rec.overlay);
         rec.area = gtk_drawing_area_new();
         gtk_widget_set_can_focus(rec.area, TRUE);
         gtk_widget_add_events(rec.area, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK |
                                             GDK_BUTTON_RELEASE_MASK | GDK_SCROLL_MASK | GDK_ENTER_NOTIFY_MASK |
                                             GDK_LEAVE_NOTIFY_MASK | GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK);
-        gtk_container_add(GTK_CONTAINER(rec.window), rec.area);
+        gtk_container_add(GTK_CONTAINER(rec.overlay), rec.area);
 
         Record* self = &rec;
         g_signal_connect(rec.area, "draw", G_CALLBACK(OnDraw), self);
@@ -568,6 +653,7 @@ private:
     }
 
     void DestroyNative(const std::shared_ptr<Record>& record) {
+        gtk_detail::DetachNativeChildrenOf(record->hwnd);
         m_natives.erase(record->hwnd);
         if (m_grabbed == record->hwnd) {
             if (GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default())) gdk_seat_ungrab(seat);
@@ -591,30 +677,33 @@ private:
             gtk_widget_destroy(rec.window);
             g_object_unref(rec.window);
             rec.window = nullptr;
+            rec.overlay = nullptr;
             rec.area = nullptr;
         }
     }
 
     void Redraw(const std::shared_ptr<Record>& record) {
-        RECT damage;
+        std::vector<RECT> damage;
         uint64_t seq;
         {
-            std::lock_guard<std::mutex> lock(m_mutex);
+            std::lock_guard<std::mutex> lock(record->lock);
             record->redrawQueued = false;
-            if (!record->damaged) return;
-            damage = record->damage;
-            record->damaged = false;
+            if (record->damage.Empty()) return;
+            damage = record->damage.Take();
             seq = record->presentSeq;
         }
         Record& rec = *record;
         if (rec.gone || !rec.area) return;
         GtkAllocation alloc;
         gtk_widget_get_allocation(rec.area, &alloc);
-        bool mapped = gtk_widget_get_mapped(rec.area);
-        if (mapped && damage.left < alloc.width && damage.top < alloc.height) {
-            gtk_widget_queue_draw_area(rec.area, damage.left, damage.top, damage.right - damage.left,
-                                       damage.bottom - damage.top);
-        } else if (mapped) {
+        if (!gtk_widget_get_mapped(rec.area)) return;
+        bool queued = false;
+        for (const RECT& r : damage) {
+            if (r.left >= alloc.width || r.top >= alloc.height) continue;
+            gtk_widget_queue_draw_area(rec.area, r.left, r.top, r.right - r.left, r.bottom - r.top);
+            queued = true;
+        }
+        if (!queued) {
             // Nothing of it is on the screen.
             rec.drawnSeq = std::max(rec.drawnSeq, seq);
             CheckWaiters();
@@ -754,7 +843,7 @@ private:
         int height = gtk_widget_get_allocated_height(widget);
         uint64_t seq;
         {
-            std::lock_guard<std::mutex> lock(self->m_mutex);
+            std::lock_guard<std::mutex> lock(rec->lock);
             seq = rec->presentSeq;
             cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
             int pw = 0, ph = 0;
@@ -865,6 +954,9 @@ private:
         auto* rec = static_cast<Record*>(data);
         GtkBackend* self = rec->backend;
         bool down = event->type == GDK_KEY_PRESS;
+        // A native child widget (a web view) that has the keyboard takes its keys the toolkit's way.
+        if (GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(rec->window)); focus && focus != rec->area)
+            return FALSE;
 
         // The key's own code, whatever Shift or Caps Lock make of it.
         guint base = event->keyval;
@@ -1009,6 +1101,7 @@ DisplayBackend* StartGtkDisplay(const GtkDisplayOptions& options) {
         return nullptr;
     }
     g_backend = backend;
+    g_live.store(backend);
     g_installed = options.install;
     if (options.install) {
         if (backend->HaveMetrics()) SetScreenMetrics(backend->Metrics());
@@ -1022,6 +1115,7 @@ void StopGtkDisplay() {
     std::lock_guard<std::mutex> lock(g_startMutex);
     if (!g_backend) return;
     if (g_installed && GetDisplayBackend() == g_backend) SetDisplayBackend(nullptr);
+    g_live.store(nullptr);
     g_backend->Stop();
     g_retired.emplace_back(g_backend);
     g_backend = nullptr;
@@ -1051,6 +1145,28 @@ bool RunOnGtkThread(HWND owner, const std::function<void(GtkWidget* ownerWindow)
     });
 }
 
+namespace gtk_detail {
+
+bool PostToToolkit(std::function<void()> fn) {
+    GtkBackend* backend = g_live.load();
+    bool posted = false;
+    return backend && backend->Post(std::move(fn), &posted);
+}
+
+bool OnToolkitThread() {
+    GtkBackend* backend = g_live.load();
+    return backend && backend->OnThread();
+}
+
+GtkOverlay* OverlayOf(HWND topLevel) {
+    GtkBackend* backend = g_toolkit;
+    if (!backend) return nullptr;
+    auto native = backend->Native(topLevel);
+    return native && native->overlay ? GTK_OVERLAY(native->overlay) : nullptr;
+}
+
+}  // namespace gtk_detail
+
 unsigned long GetGtkNativeWindowId(HWND window) {
     GtkBackend* backend = Running();
     if (!backend) return 0;
@@ -1075,24 +1191,7 @@ cairo_surface_t* CaptureGtkWindow(HWND window) {
         if (!gw || !gdk_window_is_viewable(gw)) return;
         gdk_display_sync(gdk_display_get_default());
         int width = gdk_window_get_width(gw), height = gdk_window_get_height(gw);
-        GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(gw, 0, 0, width, height);
-        if (!pixbuf) return;
-        result = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-        cairo_surface_flush(result);
-        unsigned char* dst = cairo_image_surface_get_data(result);
-        int dstStride = cairo_image_surface_get_stride(result);
-        const guchar* src = gdk_pixbuf_read_pixels(pixbuf);
-        int srcStride = gdk_pixbuf_get_rowstride(pixbuf);
-        int channels = gdk_pixbuf_get_n_channels(pixbuf);
-        int pw = std::min(width, gdk_pixbuf_get_width(pixbuf));
-        int ph = std::min(height, gdk_pixbuf_get_height(pixbuf));
-        for (int y = 0; y < ph; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(dst + y * dstStride);
-            const guchar* p = src + y * srcStride;
-            for (int x = 0; x < pw; ++x, p += channels) row[x] = (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
-        }
-        cairo_surface_mark_dirty(result);
-        g_object_unref(pixbuf);
+        result = ReadWindowPixels(gw, width, height);
     });
     return result;
 }

@@ -2,38 +2,59 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
-HeadlessDisplay::~HeadlessDisplay() {
-    for (auto& [hwnd, copy] : m_windows)
-        if (copy.pixels) cairo_surface_destroy(copy.pixels);
+#include "platform/gdi/damage.h"
+
+HeadlessDisplay::Copy::~Copy() {
+    if (pixels) cairo_surface_destroy(pixels);
+}
+
+HeadlessDisplay::~HeadlessDisplay() = default;
+
+std::shared_ptr<HeadlessDisplay::Copy> HeadlessDisplay::Find(HWND window) const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    auto it = m_windows.find(window);
+    return it == m_windows.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<HeadlessDisplay::Copy> HeadlessDisplay::FindOrAdd(HWND window) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    auto& copy = m_windows[window];
+    if (!copy) copy = std::make_shared<Copy>();
+    return copy;
 }
 
 void HeadlessDisplay::TopLevelCreated(const DisplayWindowInfo& info) {
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_windows[info.window].info = info;
+    auto copy = FindOrAdd(info.window);
+    std::lock_guard<std::mutex> guard(copy->lock);
+    copy->info = info;
 }
 
 void HeadlessDisplay::TopLevelChanged(const DisplayWindowInfo& info) {
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_windows[info.window].info = info;
+    TopLevelCreated(info);
 }
 
 void HeadlessDisplay::TopLevelDestroyed(HWND window) {
     std::lock_guard<std::mutex> guard(m_lock);
-    auto it = m_windows.find(window);
-    if (it == m_windows.end()) return;
-    if (it->second.pixels) cairo_surface_destroy(it->second.pixels);
-    m_windows.erase(it);
+    m_windows.erase(window);
+    for (auto it = m_children.begin(); it != m_children.end();)
+        it = it->second.topLevel == window ? m_children.erase(it) : std::next(it);
 }
 
-void HeadlessDisplay::Present(HWND window, cairo_surface_t* surface, const RECT& rect) {
+void HeadlessDisplay::Present(HWND window, cairo_surface_t* surface, const std::vector<RECT>& rects) {
     if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) return;
     int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
-    RECT r{std::max<LONG>(rect.left, 0), std::max<LONG>(rect.top, 0), std::min<LONG>(rect.right, width),
-           std::min<LONG>(rect.bottom, height)};
-    if (r.right <= r.left || r.bottom <= r.top) return;
-    std::lock_guard<std::mutex> guard(m_lock);
-    Copy& copy = m_windows[window];
+    std::vector<RECT> clipped;
+    for (const RECT& rect : rects) {
+        RECT r{std::max<LONG>(rect.left, 0), std::max<LONG>(rect.top, 0), std::min<LONG>(rect.right, width),
+               std::min<LONG>(rect.bottom, height)};
+        if (r.right > r.left && r.bottom > r.top) clipped.push_back(r);
+    }
+    if (clipped.empty()) return;
+    auto holder = FindOrAdd(window);
+    Copy& copy = *holder;
+    std::lock_guard<std::mutex> guard(copy.lock);
     if (!copy.pixels || cairo_image_surface_get_width(copy.pixels) != width ||
         cairo_image_surface_get_height(copy.pixels) != height) {
         cairo_surface_t* fresh = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
@@ -51,10 +72,14 @@ void HeadlessDisplay::Present(HWND window, cairo_surface_t* surface, const RECT&
     const unsigned char* src = cairo_image_surface_get_data(surface);
     unsigned char* dst = cairo_image_surface_get_data(copy.pixels);
     int srcStride = cairo_image_surface_get_stride(surface), dstStride = cairo_image_surface_get_stride(copy.pixels);
-    for (LONG y = r.top; y < r.bottom; ++y)
-        std::copy(src + y * srcStride + r.left * 4, src + y * srcStride + r.right * 4, dst + y * dstStride + r.left * 4);
+    for (const RECT& r : clipped) {
+        size_t bytes = static_cast<size_t>(r.right - r.left) * 4;
+        for (LONG y = r.top; y < r.bottom; ++y)
+            std::memcpy(dst + y * dstStride + r.left * 4, src + y * srcStride + r.left * 4, bytes);
+        copy.presented.push_back(r);
+    }
+    copy.bytesCopied += DamageBytes(clipped);
     cairo_surface_mark_dirty(copy.pixels);
-    copy.presented.push_back(r);
 }
 
 void HeadlessDisplay::SetCursorShape(HCURSOR cursor) {
@@ -67,35 +92,53 @@ void HeadlessDisplay::SetPointerGrab(HWND topLevel) {
     m_grab = topLevel;
 }
 
-bool HeadlessDisplay::Knows(HWND window) const {
+void HeadlessDisplay::NativeChildChanged(const NativeChildInfo& info) {
     std::lock_guard<std::mutex> guard(m_lock);
-    return m_windows.count(window) != 0;
+    m_children[info.window] = info;
+}
+
+void HeadlessDisplay::NativeChildDestroyed(HWND child) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_children.erase(child);
+}
+
+NativeChildInfo HeadlessDisplay::NativeChild(HWND child) const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    auto it = m_children.find(child);
+    return it == m_children.end() ? NativeChildInfo{} : it->second;
+}
+
+bool HeadlessDisplay::Knows(HWND window) const {
+    return Find(window) != nullptr;
 }
 
 DisplayWindowInfo HeadlessDisplay::Info(HWND window) const {
-    std::lock_guard<std::mutex> guard(m_lock);
-    auto it = m_windows.find(window);
-    return it == m_windows.end() ? DisplayWindowInfo{} : it->second.info;
+    auto copy = Find(window);
+    if (!copy) return DisplayWindowInfo{};
+    std::lock_guard<std::mutex> guard(copy->lock);
+    return copy->info;
 }
 
 COLORREF HeadlessDisplay::Pixel(HWND window, int x, int y) const {
-    std::lock_guard<std::mutex> guard(m_lock);
-    auto it = m_windows.find(window);
-    if (it == m_windows.end() || !it->second.pixels) return CLR_INVALID;
-    cairo_surface_t* s = it->second.pixels;
+    auto copy = Find(window);
+    if (!copy) return CLR_INVALID;
+    std::lock_guard<std::mutex> guard(copy->lock);
+    cairo_surface_t* s = copy->pixels;
+    if (!s) return CLR_INVALID;
     if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(s) || y >= cairo_image_surface_get_height(s))
         return CLR_INVALID;
     const unsigned char* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
     uint32_t pixel;
-    std::copy(row + x * 4, row + x * 4 + 4, reinterpret_cast<unsigned char*>(&pixel));
+    std::memcpy(&pixel, row + x * 4, 4);
     return RGB(static_cast<BYTE>(pixel >> 16), static_cast<BYTE>(pixel >> 8), static_cast<BYTE>(pixel));
 }
 
 cairo_surface_t* HeadlessDisplay::Snapshot(HWND window) const {
-    std::lock_guard<std::mutex> guard(m_lock);
-    auto it = m_windows.find(window);
-    if (it == m_windows.end() || !it->second.pixels) return nullptr;
-    cairo_surface_t* s = it->second.pixels;
+    auto holder = Find(window);
+    if (!holder) return nullptr;
+    std::lock_guard<std::mutex> guard(holder->lock);
+    cairo_surface_t* s = holder->pixels;
+    if (!s) return nullptr;
     cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(s),
                                                        cairo_image_surface_get_height(s));
     cairo_t* cr = cairo_create(copy);
@@ -106,12 +149,21 @@ cairo_surface_t* HeadlessDisplay::Snapshot(HWND window) const {
 }
 
 std::vector<RECT> HeadlessDisplay::TakePresented(HWND window) {
-    std::lock_guard<std::mutex> guard(m_lock);
-    auto it = m_windows.find(window);
-    if (it == m_windows.end()) return {};
+    auto copy = Find(window);
+    if (!copy) return {};
+    std::lock_guard<std::mutex> guard(copy->lock);
     std::vector<RECT> out;
-    out.swap(it->second.presented);
+    out.swap(copy->presented);
     return out;
+}
+
+size_t HeadlessDisplay::TakeBytesCopied(HWND window) {
+    auto copy = Find(window);
+    if (!copy) return 0;
+    std::lock_guard<std::mutex> guard(copy->lock);
+    size_t bytes = copy->bytesCopied;
+    copy->bytesCopied = 0;
+    return bytes;
 }
 
 HCURSOR HeadlessDisplay::CursorShape() const {

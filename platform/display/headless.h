@@ -4,7 +4,9 @@
 
 #include <cairo.h>
 
+#include <cstddef>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -21,12 +23,15 @@ public:
     void TopLevelCreated(const DisplayWindowInfo& info) override;
     void TopLevelChanged(const DisplayWindowInfo& info) override;
     void TopLevelDestroyed(HWND window) override;
-    void Present(HWND window, cairo_surface_t* surface, const RECT& rect) override;
+    using DisplayBackend::Present;
+    void Present(HWND window, cairo_surface_t* surface, const std::vector<RECT>& rects) override;
     void SetCursorShape(HCURSOR cursor) override;
     void SetPointerGrab(HWND topLevel) override;
     void Flush() override {}
     bool SetClipboardText(const std::string& utf8) override;
     bool GetClipboardText(std::string* utf8, bool* present) override;
+    void NativeChildChanged(const NativeChildInfo& info) override;
+    void NativeChildDestroyed(HWND child) override;
 
     // ---- What the windows showed (any thread)
 
@@ -39,6 +44,10 @@ public:
     cairo_surface_t* Snapshot(HWND window) const;
     // The rectangles presented since the last call.
     std::vector<RECT> TakePresented(HWND window);
+    // Pixel bytes copied out of the window's surface by its presents since the last call.
+    size_t TakeBytesCopied(HWND window);
+    // Where the native widget over a child window is (an empty info with a null window when none is).
+    NativeChildInfo NativeChild(HWND child) const;
     HCURSOR CursorShape() const;
     HWND PointerGrab() const;
 
@@ -64,13 +73,21 @@ public:
     bool Clipboard(std::string* utf8) const;
 
 private:
+    // Each window's copy has a lock of its own: a present copies under it alone.
     struct Copy {
+        ~Copy();
+        std::mutex lock;
         DisplayWindowInfo info;
         cairo_surface_t* pixels = nullptr;
         std::vector<RECT> presented;
+        size_t bytesCopied = 0;
     };
-    mutable std::mutex m_lock;
-    std::map<HWND, Copy> m_windows;
+    std::shared_ptr<Copy> Find(HWND window) const;
+    std::shared_ptr<Copy> FindOrAdd(HWND window);
+
+    mutable std::mutex m_lock;  // the maps and the pointer state; never held while pixels are copied
+    std::map<HWND, std::shared_ptr<Copy>> m_windows;
+    std::map<HWND, NativeChildInfo> m_children;
     HCURSOR m_cursor = nullptr;
     HWND m_grab = nullptr;
     bool m_hasClipboard = false;

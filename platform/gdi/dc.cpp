@@ -71,19 +71,13 @@ bool IsEmpty(const RECT& r) {
 }  // namespace
 
 void NoteChanged(Dc& dc, RECT rect) {
-    rect = Intersect(rect, DrawableRegion(dc).Bounds());
-    if (IsEmpty(rect)) return;
-    rect.left += dc.originX;
-    rect.right += dc.originX;
-    rect.top += dc.originY;
-    rect.bottom += dc.originY;
-    if (IsEmpty(dc.changed)) {
-        dc.changed = rect;
-    } else {
-        dc.changed.left = std::min(dc.changed.left, rect.left);
-        dc.changed.top = std::min(dc.changed.top, rect.top);
-        dc.changed.right = std::max(dc.changed.right, rect.right);
-        dc.changed.bottom = std::max(dc.changed.bottom, rect.bottom);
+    // Each part of the drawable area on its own: a paint of two separate update rectangles changes two
+    // small areas, not the box around them.
+    Region drawable = DrawableRegion(dc);
+    for (const RECT& part : drawable.Rects()) {
+        RECT r = Intersect(rect, part);
+        if (IsEmpty(r)) continue;
+        dc.changed.Add(RECT{r.left + dc.originX, r.top + dc.originY, r.right + dc.originX, r.bottom + dc.originY});
     }
 }
 
@@ -249,9 +243,15 @@ BOOL SetSurfaceDCVisibleRegion(HDC hdc, HRGN region) {
 RECT TakeDCChangedRect(HDC hdc) {
     Dc* dc = LookupDc(hdc);
     if (!dc) return {0, 0, 0, 0};
-    RECT changed = dc->changed;
-    dc->changed = {0, 0, 0, 0};
+    RECT changed = dc->changed.Bounds();
+    dc->changed.Clear();
     return changed;
+}
+
+std::vector<RECT> TakeDCChangedRects(HDC hdc) {
+    Dc* dc = LookupDc(hdc);
+    if (!dc) return {};
+    return dc->changed.Take();
 }
 
 int SaveDC(HDC hdc) {

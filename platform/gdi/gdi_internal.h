@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/damage.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/region.h"
 
@@ -145,7 +146,7 @@ struct Dc : Object {
     Region visible;
     DcState state;
     std::vector<DcState> saved;
-    RECT changed{0, 0, 0, 0};  // surface coordinates
+    DamageList changed;  // surface coordinates
 };
 
 // ---- Handles (objects.cpp)

@@ -26,6 +26,9 @@ BOOL SetSurfaceDCVisibleRegion(HDC dc, HRGN region);
 // The bounds, in surface coordinates, of every pixel the DC may have changed since it was created or
 // since the last call; empty when nothing changed. Works for memory DCs too (bitmap coordinates).
 RECT TakeDCChangedRect(HDC dc);
+// The same as a short list of rectangles (at most DamageList::kMaxRects), so that separate changes stay
+// separate.
+std::vector<RECT> TakeDCChangedRects(HDC dc);
 
 // The surface that holds a bitmap's pixels (not referenced for the caller), nullptr for a bad handle.
 // Call cairo_surface_flush before reading it and cairo_surface_mark_dirty after writing it directly.

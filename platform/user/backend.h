@@ -7,12 +7,14 @@
 //
 // The backend's calls come from the window's owner thread with no window-manager lock held; the backend
 // must not call back into the window manager from inside them except through the Display* functions,
-// which only queue work. Present must copy the pixels before it returns: the owner draws on.
+// which only queue work. Present must copy the pixels before it returns: the owner draws on. A backend
+// keeps one lock per window, so a present to one window never waits for another being shown.
 #pragma once
 
 #include <cairo.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/user/user.h"
 
@@ -26,6 +28,15 @@ struct DisplayWindowInfo {
     std::string titleUtf8;
 };
 
+// A child window with a native widget over it, in its top-level window's coordinates.
+struct NativeChildInfo {
+    HWND window = nullptr;
+    HWND topLevel = nullptr;
+    RECT rect{};  // the child's whole area
+    RECT clip{};  // the part of it inside every ancestor's client area (empty: nothing shows)
+    bool visible = false;  // the child and all its ancestors are visible
+};
+
 class DisplayBackend {
 public:
     virtual ~DisplayBackend() = default;
@@ -34,8 +45,12 @@ public:
     // Shown or hidden, moved or resized, retitled, restyled, raised.
     virtual void TopLevelChanged(const DisplayWindowInfo& info) = 0;
     virtual void TopLevelDestroyed(HWND window) = 0;
-    // `rect` (window coordinates, inside the surface) of the window's retained surface changed.
-    virtual void Present(HWND window, cairo_surface_t* surface, const RECT& rect) = 0;
+    // These rectangles (window coordinates, inside the surface) of the window's retained surface changed;
+    // only they are copied.
+    virtual void Present(HWND window, cairo_surface_t* surface, const std::vector<RECT>& rects) = 0;
+    void Present(HWND window, cairo_surface_t* surface, const RECT& rect) {
+        Present(window, surface, std::vector<RECT>{rect});
+    }
     // The cursor that the window under the pointer asked for (LoadCursor handle).
     virtual void SetCursorShape(HCURSOR cursor) = 0;
     // The pointer is captured by a window of this top-level window (null: released).
@@ -47,6 +62,14 @@ public:
     // through `present` whether the clipboard holds text at all.
     virtual bool SetClipboardText(const std::string& /*utf8*/) { return false; }
     virtual bool GetClipboardText(std::string* /*utf8*/, bool* /*present*/) { return false; }
+
+    // A native widget is placed over this child window (see native_child.h): where it is, what of it
+    // shows, whether it is shown. Sent on every change of these, from the window's owner thread.
+    virtual void NativeChildChanged(const NativeChildInfo& info) { (void)info; }
+    virtual void NativeChildDestroyed(HWND child) { (void)child; }
+    // What the screen shows now (RGB24, the screen's size, owned by the caller), or null when the
+    // backend cannot read it; the window manager then composes its own windows.
+    virtual cairo_surface_t* CaptureScreen() { return nullptr; }
 };
 
 // Installs the backend (null: none); the caller keeps it alive until it is replaced. Windows that

@@ -50,12 +50,12 @@ void NotifyChanged(HWND hwnd) {
     backend->TopLevelChanged(info);
 }
 
-void Present(HWND top, cairo_surface_t* surface, const RECT& rect) {
-    if (rect.right <= rect.left || rect.bottom <= rect.top) return;
+void Present(HWND top, cairo_surface_t* surface, const std::vector<RECT>& rects) {
+    if (rects.empty()) return;
     BackendRef backend;
     if (backend) {
         cairo_surface_flush(surface);
-        backend->Present(top, surface, rect);
+        backend->Present(top, surface, rects);
     }
 }
 
@@ -98,7 +98,7 @@ void SetDisplayBackend(DisplayBackend* backend) {
     for (auto& k : known) {
         backend->TopLevelCreated(k.info);
         Present(k.info.window, k.surface,
-                RECT{0, 0, cairo_image_surface_get_width(k.surface), cairo_image_surface_get_height(k.surface)});
+                {RECT{0, 0, cairo_image_surface_get_width(k.surface), cairo_image_surface_get_height(k.surface)}});
         cairo_surface_destroy(k.surface);
     }
     if (cursor) backend->SetCursorShape(cursor);
@@ -180,4 +180,5 @@ void platform_detail::FinishScreenCleanup(ScreenCleanup& cleanup) {
         for (HWND hwnd : cleanup.announcedGone) backend->TopLevelDestroyed(hwnd);
     for (cairo_surface_t* s : cleanup.surfaces) cairo_surface_destroy(s);
     cleanup = ScreenCleanup{};
+    SyncNativeChildren();
 }

@@ -464,6 +464,7 @@ bool platform_detail::SetWindowPosImpl(HWND hwnd, HWND after, int x, int y, int 
     if (flags & SWP_SHOWWINDOW) ShowWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
     if (top && (fromDisplay ? overruled : (moved || sized || reordered))) NotifyChanged(hwnd);
     if (moved || sized || reordered) {
+        SyncNativeChildren();
         wp.flags = flags | (moved ? 0 : SWP_NOMOVE) | (sized ? 0 : SWP_NOSIZE);
         SendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
     }

@@ -2,6 +2,7 @@
 // pixels.
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <cstring>
 #include <unordered_map>
 
@@ -149,6 +150,8 @@ HDC MakeWindowDc(HWND hwnd, const Region* limit, bool clipChildren, bool clipSib
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
     }
+    // Only the owner draws on a window: the surface and the damage it presents are the owner's.
+    assert(w->threadId == GetCurrentThreadId());
     Window* top = TopOfLocked(w);
     EnsureSurfaceLocked(top);
     POINT off = OffsetInTopLocked(w);
@@ -304,7 +307,7 @@ int ReleaseDC(HWND, HDC dc) {
         // A screen DC.
         return DeleteDC(dc) ? 1 : 0;
     }
-    RECT changed = TakeDCChangedRect(dc);
+    std::vector<RECT> changed = TakeDCChangedRects(dc);
     DeleteDC(dc);
     bool live;
     {
@@ -331,7 +334,7 @@ void platform_detail::PresentOpenDcs() {
         }
     }
     for (auto& [dc, entry] : open) {
-        Present(entry.top, entry.surface, TakeDCChangedRect(dc));
+        Present(entry.top, entry.surface, TakeDCChangedRects(dc));
         cairo_surface_destroy(entry.surface);
     }
 }

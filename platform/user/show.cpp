@@ -45,6 +45,7 @@ BOOL platform_detail::HideWindow(HWND hwnd, bool notify, bool top) {
         owner = w->owner;
     }
     if (top) NotifyChanged(hwnd);
+    SyncNativeChildren();
     HWND focus = GetFocus();
     if (focus && (focus == hwnd || IsChild(hwnd, focus))) SetFocus(wasActive ? nullptr : GetParent(focus));
     if (wasActive) SetActiveWindow(owner && IsWindowVisible(owner) ? owner : nullptr);
@@ -79,6 +80,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
         w->style |= WS_VISIBLE;
         InvalidateLocked(w, RectRegion(ClientRectOf(*w)), true, Children::All);
     }
+    if (!was) SyncNativeChildren();
     if (top && !child) {
         if (maximize && !(style & WS_MAXIMIZE)) {
             MINMAXINFO mm = MinMaxOf(hwnd);

@@ -86,7 +86,8 @@ DisplayWindowInfo InfoLocked(const Window* w);
 // ---- Outside the lock
 
 void NotifyChanged(HWND hwnd);
-void Present(HWND top, cairo_surface_t* surface, const RECT& rect);
+// Only the listed rectangles are copied.
+void Present(HWND top, cairo_surface_t* surface, const std::vector<RECT>& rects);
 // A DC on the window's part of its top-level surface, limited to `limit` (client coordinates) when
 // given. Null for a bad handle.
 HDC MakeWindowDc(HWND hwnd, const Region* limit, bool clipChildren, bool clipSiblings, bool wholeWindow = false);

@@ -183,6 +183,9 @@ void FinishScreenCleanup(ScreenCleanup& cleanup);
 // Outside the lock: what the calling thread drew through window DCs it has not released yet (a
 // CS_OWNDC-style DC kept for good) goes to the display; the message loop calls this.
 void PresentOpenDcs();
+// Outside the lock: child windows covered by native widgets (native_child.cpp) are reported where they
+// are now; called after every change of place, size, visibility, parent or life of any window.
+void SyncNativeChildren();
 // Under the lock: the window of the paint list that is due first (parents before their children), or
 // null.
 HWND NextPaintWindowLocked(ThreadQueue& q, HWND filter, bool (*matches)(HWND, HWND));

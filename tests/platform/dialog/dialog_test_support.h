@@ -32,7 +32,7 @@ public:
         cairo_surface_destroy(it->second);
         m_surfaces.erase(it);
     }
-    void Present(HWND window, cairo_surface_t* surface, const RECT&) override {
+    void Present(HWND window, cairo_surface_t* surface, const std::vector<RECT>&) override {
         std::lock_guard<std::mutex> guard(m_lock);
         cairo_surface_flush(surface);
         int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
