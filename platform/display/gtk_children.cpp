@@ -121,6 +121,7 @@ void DetachNativeChildrenOf(HWND topLevel) {
 }
 
 void SetNativeChildWidget(HWND child, GtkWidget* widget) {
+    if (!widget && Slots().count(child) == 0) return;
     Slot& slot = SlotOf(child);
     if (slot.content == widget) return;
     if (slot.content) {
