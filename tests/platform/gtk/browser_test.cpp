@@ -172,7 +172,8 @@ TEST(GtkBrowser, ShowsALoopbackPageNeverLoadsAFileLinkAndAnswersItsOwnSchemesLoc
     web.Navigate(index);
     ASSERT_TRUE(PumpUntil([&] { return Has(client.finished, index); }));
     EXPECT_EQ(client.asked.front(), index);
-    EXPECT_EQ(web.Title(), "Browser test");
+    // The title may be reported just after the load.
+    EXPECT_TRUE(PumpUntil([&] { return web.Title() == "Browser test"; }, 400)) << web.Title();
     EXPECT_EQ(web.Uri(), index);
     uint64_t script = web.RunScript("document.title + '|' + document.links.length");
     ASSERT_TRUE(PumpUntil([&] { return !client.scripts.empty(); }));
