@@ -6,6 +6,7 @@
 #include "app/game_app.h"
 #include "app/mavo_app.h"
 #include "app/sound_player.h"
+#include "app/window_dpi.h"
 #include "platform/display/gtk.h"
 #include "platform/display/headless.h"
 #include "platform/ipc/ipc.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
         SetDisplayBackend(screenless.get());
     }
     SetInteractive(gtk ? TRUE : FALSE);
+    ConnectScreenDpiToDisplay();
     InstallResourceSoundPlayer();
     int code = 0;
     {

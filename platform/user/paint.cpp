@@ -254,12 +254,7 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
 
 namespace {
 HDC ScreenDc() {
-    ScreenMetrics s = GetScreenMetrics();
-    int w = std::clamp(s.width, 1, kMaxSurfaceSide), h = std::clamp(s.height, 1, kMaxSurfaceSide);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-    HDC dc = CreateSurfaceDC(surface, 0, 0, w, h);
-    cairo_surface_destroy(surface);  // the DC holds its own reference
-    return dc;
+    return MakeDesktopDc();
 }
 }  // namespace
 

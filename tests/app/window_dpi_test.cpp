@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/utils.h"
+#include "platform/gdi/surface.h"
 
 namespace {
 
@@ -45,6 +46,21 @@ TEST(MoveWindowDpi, ScalesEachAxisByItsOwnFactorReadAtEveryCall) {
     }
     SetScreenDpiSource(nullptr);
     DestroyWindow(window);
+}
+
+// Nothing connected the screen to the scaling, so it answered 96 dpi on any screen.
+TEST(ConnectScreenDpiToDisplay, TheScalingFollowsTheScreensResolution) {
+    ScreenMetrics before = GetScreenMetrics();
+    ScreenMetrics screen = before;
+    screen.dpiX = 120;
+    screen.dpiY = 144;
+    SetScreenMetrics(screen);
+    ConnectScreenDpiToDisplay();
+    EXPECT_EQ(ScaleX(10), 12);
+    EXPECT_EQ(ScaleY(10), 15);
+    EXPECT_EQ(ReadScreenDpi().x, 120);
+    SetScreenMetrics(before);
+    SetScreenDpiSource(nullptr);
 }
 
 }  // namespace
