@@ -5,13 +5,14 @@
 //   mavo_demo buttons [--screenshot FILE.png]
 //   mavo_demo popup [--at-ms N] [--screenshot FILE.png]
 //   mavo_demo controls [--screenshot FILE.png]
+//   mavo_demo browser URL [--screenshot FILE.png]
 //
 // "countdown" shows a countdown message box on the screen (GTK on X11) and prints which button ended
 // it and the seconds that were left. "menu" opens the player list's row menu, "buttons" shows flat
 // buttons in each state and an emoticon row, "popup" lets a slide-in popup rise at the work area's
 // bottom right, "controls" shows every standard control of the platform in one window with a tooltip
-// and an open popup menu. A scene given --screenshot writes it and exits by itself. Without an X
-// display the demo says so and exits with status 3.
+// and an open popup menu, "browser" shows a web page through the HTML view. A scene given --screenshot
+// writes it and exits by itself. Without an X display the demo says so and exits with status 3.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include "platform/base/path.h"
 #include "platform/display/gtk.h"
 #include "platform/skin/skin.h"
+#include "tools/demo/browser_demo.h"
 #include "tools/demo/buttons_scene.h"
 #include "tools/demo/menu_scene.h"
 #include "tools/demo/popup_scene.h"
@@ -159,6 +161,7 @@ int main(int argc, char** argv) {
         return RunCountdown(options);
     }
     if (strcmp(argv[1], "controls") == 0) return RunControlsScene(argc, argv);
+    if (strcmp(argv[1], "browser") == 0) return RunBrowserDemo(argc, argv);
     SceneOptions scene;
     if (!ParseSceneOptions(argc, argv, &scene)) return Usage();
     if (strcmp(argv[1], "menu") == 0) return RunMenuScene(scene.look == "flat", scene.screenshot);

@@ -1,0 +1,4 @@
+// mavo_demo browser: a web page in a real window.
+#pragma once
+
+int RunBrowserDemo(int argc, char** argv);
