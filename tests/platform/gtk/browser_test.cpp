@@ -205,6 +205,27 @@ TEST(GtkBrowser, ShowsALoopbackPageNeverLoadsAFileLinkAndAnswersItsOwnSchemesLoc
     EXPECT_EQ(PixelAt(shot, 45, 290), kFacePixel);
     cairo_surface_destroy(shot);
 
+    // The page follows its pane when the pane moves, and goes when it hides.
+    auto shows = [&](std::initializer_list<std::pair<POINT, uint32_t>> expected) {
+        return PumpUntil(
+            [&] {
+                GetGtkDisplay()->Flush();
+                cairo_surface_t* now = CaptureGtkWindow(top);
+                bool all = now != nullptr;
+                for (auto& [p, pixel] : expected) all = all && PixelAt(now, p.x, p.y) == pixel;
+                if (now) cairo_surface_destroy(now);
+                return all;
+            },
+            400);
+    };
+    MoveWindow(pane, 60, 20, 400, 300, TRUE);
+    EXPECT_TRUE(shows({{{70, 250}, kFacePixel}, {{90, 250}, kPagePixel}, {{455, 250}, kPagePixel},
+                       {{470, 250}, kFacePixel}}));
+    ShowWindow(pane, SW_HIDE);
+    EXPECT_TRUE(shows({{{90, 250}, kFacePixel}, {{300, 200}, kFacePixel}}));
+    ShowWindow(pane, SW_SHOWNA);
+    EXPECT_TRUE(shows({{{90, 250}, kPagePixel}}));
+
     // A command link the view lets through is answered by the engine itself.
     web.ClickLinkByText("Command");
     ASSERT_TRUE(PumpUntil([&] { return Has(client.finished, "kvoold://127.0.0.1/command"); }));
