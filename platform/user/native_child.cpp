@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <mutex>
 #include <vector>
 
 #include "platform/user/window_state.h"
@@ -22,6 +23,12 @@ std::map<HWND, Marked>& MarkedChildren() {
     return *marked;
 }
 std::atomic<int> g_marked{0};
+// Held from working out what changed to telling the backend, so two threads moving windows at once
+// cannot tell it an older place last.
+std::mutex& SyncLock() {
+    static auto* lock = new std::mutex;
+    return *lock;
+}
 
 bool Same(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -79,6 +86,7 @@ bool InfoLocked(HWND hwnd, NativeChildInfo* info) {
 
 void platform_detail::SyncNativeChildren() {
     if (g_marked.load(std::memory_order_acquire) == 0) return;
+    std::lock_guard<std::mutex> sync(SyncLock());
     std::vector<NativeChildInfo> changed;
     std::vector<HWND> gone;
     {
@@ -127,6 +135,7 @@ BOOL SetNativeChild(HWND child, BOOL on) {
     if (on) {
         SyncNativeChildren();
     } else if (wasTold) {
+        std::lock_guard<std::mutex> sync(SyncLock());
         if (BackendRef backend; backend) backend->NativeChildDestroyed(child);
     }
     return TRUE;
