@@ -16,7 +16,11 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libharfbuzz.so\n"
            "leak:libcairo.so\n"
            "leak:libatk-bridge-2.0.so\n"
-           "leak:libdbus-1.so\n";
+           "leak:libdbus-1.so\n"
+           // The web engine's process-wide state (its web process launcher, JavaScriptCore, soup).
+           "leak:libwebkit2gtk-4.1.so\n"
+           "leak:libjavascriptcoregtk-4.1.so\n"
+           "leak:libsoup-3.0.so\n";
 }
 
 // ThreadSanitizer cannot see the locking inside them (pango's font thread hands its results over
@@ -38,5 +42,8 @@ extern "C" const char* __tsan_default_suppressions() {
            "race:libfontconfig.so\n"
            "race:libfreetype.so\n"
            "race:libX11.so\n"
-           "race:libxcb.so\n";
+           "race:libxcb.so\n"
+           "race:libwebkit2gtk-4.1.so\n"
+           "race:libjavascriptcoregtk-4.1.so\n"
+           "race:libsoup-3.0.so\n";
 }
