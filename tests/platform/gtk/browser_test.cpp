@@ -70,7 +70,7 @@ private:
                 std::lock_guard<std::mutex> lock(m_lock);
                 m_asked.push_back(path);
             }
-            std::string body, status = "200 OK";
+            std::string body, status = "200 OK", type = "text/html";
             if (path == "/")
                 body = "<html><head><title>Browser test</title></head>"
                        "<body style='margin:0;background:#3366cc;color:white;font:20px sans-serif'>"
@@ -80,9 +80,11 @@ private:
                        "<p><a style='color:yellow' href='/next.html'>Next</a></p></body></html>";
             else if (path == "/next.html")
                 body = "<html><head><title>Next page</title></head><body>next</body></html>";
+            else if (path == "/archive.zip")
+                type = "application/zip", body = std::string("PK\x03\x04", 4) + std::string(60, '\0');
             else
                 status = "404 Not Found";
-            std::string reply = "HTTP/1.1 " + status + "\r\nContent-Type: text/html\r\nContent-Length: " +
+            std::string reply = "HTTP/1.1 " + status + "\r\nContent-Type: " + type + "\r\nContent-Length: " +
                                 std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
             send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
             close(client);
@@ -204,6 +206,14 @@ TEST(GtkBrowser, ShowsALoopbackPageNeverLoadsAFileLinkAndAnswersItsOwnSchemesLoc
     EXPECT_EQ(PixelAt(shot, 430, 250), kFacePixel);
     EXPECT_EQ(PixelAt(shot, 45, 290), kFacePixel);
     cairo_surface_destroy(shot);
+
+    // What the view cannot show does not replace the page.
+    std::string archive = server.Url("/archive.zip");
+    web.Navigate(archive);
+    ASSERT_TRUE(PumpUntil([&] { return Has(server.Asked(), "/archive.zip"); }));
+    PumpUntil([] { return false; }, 60);
+    EXPECT_FALSE(Has(client.finished, archive));
+    EXPECT_EQ(web.Title(), "Browser test");
 
     // The page follows its pane when the pane moves, and goes when it hides.
     auto shows = [&](std::initializer_list<std::pair<POINT, uint32_t>> expected) {
