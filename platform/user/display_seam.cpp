@@ -103,6 +103,7 @@ void SetDisplayBackend(DisplayBackend* backend) {
     }
     if (cursor) backend->SetCursorShape(cursor);
     if (grab) backend->SetPointerGrab(grab);
+    ResendNativeChildren();
 }
 
 DisplayBackend* GetDisplayBackend() {

@@ -115,6 +115,14 @@ void platform_detail::SyncNativeChildren() {
     for (const NativeChildInfo& info : changed) backend->NativeChildChanged(info);
 }
 
+void platform_detail::ResendNativeChildren() {
+    {
+        std::lock_guard<std::mutex> guard(U().lock);
+        for (auto& [hwnd, marked] : MarkedChildren()) marked.toldOnce = false;
+    }
+    SyncNativeChildren();
+}
+
 BOOL SetNativeChild(HWND child, BOOL on) {
     bool wasTold = false;
     {

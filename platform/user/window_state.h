@@ -186,6 +186,8 @@ void PresentOpenDcs();
 // Outside the lock: child windows covered by native widgets (native_child.cpp) are reported where they
 // are now; called after every change of place, size, visibility, parent or life of any window.
 void SyncNativeChildren();
+// The same for a backend that was just installed: every marked child is reported again.
+void ResendNativeChildren();
 // Outside the lock: a DC on a copy of what the screen shows (desktop_dc.cpp).
 HDC MakeDesktopDc();
 // Under the lock: the window of the paint list that is due first (parents before their children), or

@@ -89,6 +89,15 @@ TEST_F(NativeChildScene, IsForgottenWhenItsWindowOrAnAncestorGoesOrItIsUnmarked)
     EXPECT_EQ(GetNativeChildInfo(view).window, nullptr);
 }
 
+TEST_F(NativeChildScene, ADisplayInstalledLaterLearnsWhereItIs) {
+    HeadlessDisplay later;
+    SetDisplayBackend(&later);
+    NativeChildInfo seen = later.NativeChild(view);
+    EXPECT_EQ(seen.window, view);
+    EXPECT_TRUE(Same(seen.rect, RECT{30, 40, 130, 90}));
+    SetDisplayBackend(&*display);
+}
+
 TEST(NativeChild, OnlyChildWindowsCanBeMarked) {
     ScopedHeadlessDisplay display;
     HWND top = ScreenWindows::Create(nullptr, nullptr, WS_POPUP, RECT{0, 0, 50, 50});
