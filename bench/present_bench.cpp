@@ -24,8 +24,8 @@ public:
         wc.lpfnWndProc = TableProc;
         wc.lpszClassName = "PresentBenchTable";
         RegisterClass(&wc);
-        m_window = CreateWindowEx(0, "PresentBenchTable", "", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr,
-                                  nullptr, nullptr, nullptr);
+        m_window = CreateWindowEx(0, "PresentBenchTable", "", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight,
+                                  nullptr, nullptr, nullptr, nullptr);
         m_brush = CreateSolidBrush(RGB(0, 96, 0));
         MSG msg;
         while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);

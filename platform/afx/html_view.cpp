@@ -5,17 +5,17 @@
 IMPLEMENT_DYNCREATE(CHtmlView, CWnd)
 
 BEGIN_MESSAGE_MAP(CHtmlView, CWnd)
-    ON_WM_CREATE()
-    ON_WM_SIZE()
-    ON_WM_DESTROY()
+ON_WM_CREATE()
+ON_WM_SIZE()
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 namespace {
 constexpr UINT kBrowserId = 0xE800;
 }
 
-BOOL CHtmlView::Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
-                       void* context) {
+BOOL CHtmlView::Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent,
+                       UINT id, void* context) {
     return CWnd::Create(className, windowName, style | WS_CHILD | WS_CLIPCHILDREN, rect, parent, id, context);
 }
 
@@ -80,7 +80,8 @@ bool CHtmlView::BeforeNavigate(const std::string& url, WebDecisionKind kind) {
         bool own = m_hasPending && m_pending.url == url;
         CByteArray none;
         OnBeforeNavigate2(gbk, own ? m_pending.flags : 0, own ? static_cast<LPCSTR>(m_pending.frame) : "",
-                          own ? m_pending.data : none, own ? static_cast<LPCSTR>(m_pending.headers) : "", &cancel);
+                          own ? m_pending.data : none, own ? static_cast<LPCSTR>(m_pending.headers) : "",
+                          &cancel);
         if (own) m_hasPending = false;
     }
     return !cancel;

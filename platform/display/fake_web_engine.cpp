@@ -47,7 +47,8 @@ public:
             }
             for (const Link& link : links)
                 if (link.text == text)
-                    self->Ask(link.href, link.newWindow ? WebDecisionKind::NewWindow : WebDecisionKind::Navigation);
+                    self->Ask(link.href,
+                              link.newWindow ? WebDecisionKind::NewWindow : WebDecisionKind::Navigation);
         });
     }
     std::string Title() const override {
@@ -118,7 +119,8 @@ private:
             m_uri = url;
             m_title = title;
         }
-        for (auto kind : {WebViewEvent::LoadCommitted, WebViewEvent::TitleChanged, WebViewEvent::LoadFinished}) {
+        for (auto kind :
+             {WebViewEvent::LoadCommitted, WebViewEvent::TitleChanged, WebViewEvent::LoadFinished}) {
             auto event = std::make_unique<WebViewEvent>();
             event->kind = kind;
             event->url = url;

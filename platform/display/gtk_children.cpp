@@ -16,8 +16,8 @@ constexpr const char* kSlotKey = "mavo-native-child";
 struct Slot {
     NativeChildInfo info;
     bool haveInfo = false;
-    GtkWidget* clip = nullptr;     // a GtkLayout: it has a window of its own, which clips
-    GtkWidget* content = nullptr;  // referenced
+    GtkWidget* clip = nullptr;      // a GtkLayout: it has a window of its own, which clips
+    GtkWidget* content = nullptr;   // referenced
     GtkOverlay* overlay = nullptr;  // where the clip is now
 };
 

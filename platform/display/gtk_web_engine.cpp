@@ -67,7 +67,8 @@ public:
 
 private:
     void Register(const std::string& scheme) {
-        webkit_web_context_register_uri_scheme(m_context, scheme.c_str(), &Engine::AnswerLocally, nullptr, nullptr);
+        webkit_web_context_register_uri_scheme(m_context, scheme.c_str(), &Engine::AnswerLocally, nullptr,
+                                               nullptr);
     }
     // A command address that reached the engine is answered here with an empty page: it never goes out.
     static void AnswerLocally(WebKitURISchemeRequest* request, gpointer) {
@@ -99,30 +100,32 @@ std::string JsString(const std::string& text) {
     return out + "\"";
 }
 
-gboolean OnDecide(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data) {
+gboolean OnDecide(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                  gpointer data) {
     auto* state = static_cast<ViewState*>(data);
     auto event = std::make_unique<WebViewEvent>();
     event->kind = WebViewEvent::Decision;
     WebKitURIRequest* request = nullptr;
     switch (type) {
-    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
-    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
-        event->decision = type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION ? WebDecisionKind::Navigation
-                                                                                : WebDecisionKind::NewWindow;
-        WebKitNavigationAction* action =
-            webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-        request = action ? webkit_navigation_action_get_request(action) : nullptr;
-        break;
-    }
-    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
-        auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-        event->decision = WebDecisionKind::Response;
-        event->canShow = webkit_response_policy_decision_is_mime_type_supported(response) != FALSE;
-        request = webkit_response_policy_decision_get_request(response);
-        break;
-    }
-    default:
-        return FALSE;  // the engine's own handling
+        case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
+        case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
+            event->decision = type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION
+                                  ? WebDecisionKind::Navigation
+                                  : WebDecisionKind::NewWindow;
+            WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+                WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+            request = action ? webkit_navigation_action_get_request(action) : nullptr;
+            break;
+        }
+        case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
+            auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+            event->decision = WebDecisionKind::Response;
+            event->canShow = webkit_response_policy_decision_is_mime_type_supported(response) != FALSE;
+            request = webkit_response_policy_decision_get_request(response);
+            break;
+        }
+        default:
+            return FALSE;  // the engine's own handling
     }
     if (request)
         if (const gchar* uri = webkit_uri_request_get_uri(request)) event->url = uri;
@@ -242,8 +245,9 @@ void OnScriptDone(GObject* source, GAsyncResult* result, gpointer data) {
 
 void ViewState::Evaluate(const std::string& script, uint64_t id, bool report) {
     if (!view) return;
-    webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
-                                        nullptr, &OnScriptDone, new ScriptCall{shared_from_this(), id, report});
+    webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()), nullptr,
+                                        nullptr, nullptr, &OnScriptDone,
+                                        new ScriptCall{shared_from_this(), id, report});
 }
 
 // What the host holds; letting it go takes the widget down on the toolkit thread.
@@ -271,9 +275,10 @@ public:
         return id;
     }
     void ClickLinkByText(const std::string& text) override {
-        std::string script = "(function(t){var n=0;for(const a of Array.from(document.links))"
-                             "if(a.innerText===t){a.click();++n;}return n;})(" +
-                             JsString(text) + ")";
+        std::string script =
+            "(function(t){var n=0;for(const a of Array.from(document.links))"
+            "if(a.innerText===t){a.click();++n;}return n;})(" +
+            JsString(text) + ")";
         std::shared_ptr<ViewState> state = m_state;
         PostToToolkit([state, script] { state->Evaluate(script, 0, false); });
     }

@@ -32,13 +32,16 @@ cairo_surface_t* ComposeOwnWindows(int width, int height) {
     cairo_surface_t* screen = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     cairo_t* cr = cairo_create(screen);
     COLORREF desktop = GetSysColor(COLOR_DESKTOP);
-    cairo_set_source_rgb(cr, GetRValue(desktop) / 255.0, GetGValue(desktop) / 255.0, GetBValue(desktop) / 255.0);
+    cairo_set_source_rgb(cr, GetRValue(desktop) / 255.0, GetGValue(desktop) / 255.0,
+                         GetBValue(desktop) / 255.0);
     cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     for (const Layer& layer : layers) {
         cairo_surface_flush(layer.surface);
-        int w = std::min<int>(layer.rect.right - layer.rect.left, cairo_image_surface_get_width(layer.surface));
-        int h = std::min<int>(layer.rect.bottom - layer.rect.top, cairo_image_surface_get_height(layer.surface));
+        int w =
+            std::min<int>(layer.rect.right - layer.rect.left, cairo_image_surface_get_width(layer.surface));
+        int h =
+            std::min<int>(layer.rect.bottom - layer.rect.top, cairo_image_surface_get_height(layer.surface));
         cairo_set_source_surface(cr, layer.surface, layer.rect.left, layer.rect.top);
         cairo_rectangle(cr, layer.rect.left, layer.rect.top, w, h);
         cairo_fill(cr);

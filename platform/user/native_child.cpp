@@ -39,7 +39,8 @@ bool Same(const NativeChildInfo& a, const NativeChildInfo& b) {
 }
 
 RECT Cut(const RECT& a, const RECT& b) {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+           std::min(a.bottom, b.bottom)};
     if (r.right <= r.left || r.bottom <= r.top) return RECT{0, 0, 0, 0};
     return r;
 }

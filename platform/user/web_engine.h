@@ -21,8 +21,8 @@ struct WebViewEvent {
     enum Kind { Decision, LoadCommitted, LoadFinished, TitleChanged, ScriptDone };
     Kind kind = Decision;
     WebDecisionKind decision = WebDecisionKind::Navigation;
-    std::string url;   // UTF-8
-    std::string text;  // the title; a script's result
+    std::string url;      // UTF-8
+    std::string text;     // the title; a script's result
     bool canShow = true;  // responses: the engine can show what came
     bool ok = true;       // scripts: ran without an error
     uint64_t scriptId = 0;

@@ -48,7 +48,7 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(DemoView, CHtmlView)
-    ON_WM_TIMER()
+ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 class DemoFrame : public CWnd {
@@ -68,8 +68,8 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(DemoFrame, CWnd)
-    ON_WM_SIZE()
-    ON_WM_DESTROY()
+ON_WM_SIZE()
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 }  // namespace
@@ -89,7 +89,8 @@ int RunBrowserDemo(int argc, char** argv) {
         }
     }
     if (!StartGtkDisplay()) {
-        fprintf(stderr, "mavo_demo: no X display to show the page on (set DISPLAY, or run it under xvfb-run -a)\n");
+        fprintf(stderr,
+                "mavo_demo: no X display to show the page on (set DISPLAY, or run it under xvfb-run -a)\n");
         return 3;
     }
     InstallGtkWebEngine();
@@ -100,8 +101,8 @@ int RunBrowserDemo(int argc, char** argv) {
         DemoFrame frame;
         DemoView view;
         view.screenshot = screenshot;
-        frame.CreateEx(0, nullptr, "Tarvel browser", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 900, 640, nullptr,
-                       nullptr);
+        frame.CreateEx(0, nullptr, "Tarvel browser", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 900, 640,
+                       nullptr, nullptr);
         frame.view = &view;
         view.frame = frame.GetSafeHwnd();
         CRect client;
