@@ -10,6 +10,7 @@
 #include "platform/display/gtk.h"
 #include "platform/display/headless.h"
 #include "platform/ipc/ipc.h"
+#include "platform/user/web_engine.h"
 #include "rules/mavo_rules.h"
 #include "table/table_view.h"
 
@@ -26,6 +27,9 @@ int main(int argc, char** argv) {
     }
     SetInteractive(gtk ? TRUE : FALSE);
     ConnectScreenDpiToDisplay();
+    // The browser views' own command schemes are answered by whatever web engine shows their pages, so
+    // a command a view missed never goes to the network.
+    for (const char* scheme : {"kvoold", "kvonew", "kvoapp"}) RegisterLocalUrlScheme(scheme);
     InstallResourceSoundPlayer();
     int code = 0;
     {
