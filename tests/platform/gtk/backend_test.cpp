@@ -176,6 +176,28 @@ TEST_F(GtkBackendTest, ShowsPresentedPixelsAndOnlyThePresentedRect) {
     cairo_surface_destroy(surface);
 }
 
+TEST_F(GtkBackendTest, APresentOfTwoRectanglesShowsThoseTwoAndNothingBetweenThem) {
+    HWND hwnd = FakeWindow(15);
+    ASSERT_NE(Show(Info(hwnd, RECT{10, 10, 410, 310}, "two")), 0u);
+    cairo_surface_t* surface = Filled(400, 300, 0x0000FF);
+    m_backend->Present(hwnd, surface, RECT{0, 0, 400, 300});
+    m_backend->Flush();
+    // Cards at opposite corners; the middle changed too, but is not in the list.
+    FillRect(surface, 0, 0, 400, 300, 0xFFFF00);
+    m_backend->Present(hwnd, surface, std::vector<RECT>{RECT{0, 0, 80, 110}, RECT{320, 190, 400, 300}});
+    m_backend->Flush();
+    cairo_surface_t* shot = CaptureGtkWindow(hwnd);
+    ASSERT_NE(shot, nullptr);
+    const struct {
+        int x, y;
+        uint32_t pixel;
+    } cases[] = {{0, 0, 0xFFFF00},   {79, 109, 0xFFFF00}, {80, 109, 0x0000FF}, {200, 150, 0x0000FF},
+                 {320, 190, 0xFFFF00}, {399, 299, 0xFFFF00}, {319, 299, 0x0000FF}, {399, 189, 0x0000FF}};
+    for (const auto& c : cases) EXPECT_EQ(PixelAt(shot, c.x, c.y), c.pixel) << c.x << "," << c.y;
+    cairo_surface_destroy(shot);
+    cairo_surface_destroy(surface);
+}
+
 TEST_F(GtkBackendTest, SurfacesWithAlphaShowTheirColoursAndOtherFormatsAreIgnored) {
     HWND hwnd = FakeWindow(14);
     ASSERT_NE(Show(Info(hwnd, RECT{10, 10, 110, 60}, "formats")), 0u);
