@@ -74,6 +74,7 @@ private:
             if (path == "/")
                 body = "<html><head><title>Browser test</title></head>"
                        "<body style='margin:0;background:#3366cc;color:white;font:20px sans-serif'>"
+                       "<input id='q' style='position:absolute;left:250px;top:4px;width:120px'>"
                        "<p>Tarvel web view</p>"
                        "<p><a style='color:yellow' href='file:///etc/hostname'>Local file</a></p>"
                        "<p><a style='color:yellow' href='kvoold://127.0.0.1/command'>Command</a></p>"
@@ -235,6 +236,29 @@ TEST(GtkBrowser, ShowsALoopbackPageNeverLoadsAFileLinkAndAnswersItsOwnSchemesLoc
     EXPECT_TRUE(shows({{{90, 250}, kFacePixel}, {{300, 200}, kFacePixel}}));
     ShowWindow(pane, SW_SHOWNA);
     EXPECT_TRUE(shows({{{90, 250}, kPagePixel}}));
+
+    // Keys typed into the page reach it: the window hands them to the view that has the keyboard.
+    XUser user;
+    ASSERT_TRUE(user.Ok());
+    user.Focus(GetGtkNativeWindowId(top));
+    user.Click(60 + 80 + 260, 60 + 40 + 14);  // the input field, in screen coordinates
+    PumpUntil([] { return false; }, 40);
+    user.Tap("a");
+    user.Tap("b");
+    user.Sync();
+    client.scripts.clear();
+    bool typed = PumpUntil(
+        [&] {
+            if (client.scripts.empty()) {
+                web.RunScript("document.getElementById('q').value");
+                PumpUntil([&] { return !client.scripts.empty(); }, 100);
+            }
+            bool ok = !client.scripts.empty() && client.scripts.back().second == "ab";
+            client.scripts.clear();
+            return ok;
+        },
+        100);
+    EXPECT_TRUE(typed);
 
     // A command link the view lets through is answered by the engine itself.
     web.ClickLinkByText("Command");
