@@ -76,8 +76,9 @@ bool CHtmlView::BeforeNavigate(const std::string& url, WebDecisionKind kind) {
         // sees every address a page asks for.
     }
     if (!cancel) {
-        // The navigation Navigate2 asked for carries what it was asked with.
-        bool own = m_hasPending && m_pending.url == url;
+        // The navigation Navigate2 asked for carries what it was asked with: it is the first one the
+        // browser asks about after the call (the engine may have written its address out in full).
+        bool own = m_hasPending && kind == WebDecisionKind::Navigation;
         CByteArray none;
         OnBeforeNavigate2(gbk, own ? m_pending.flags : 0, own ? static_cast<LPCSTR>(m_pending.frame) : "",
                           own ? m_pending.data : none, own ? static_cast<LPCSTR>(m_pending.headers) : "",
