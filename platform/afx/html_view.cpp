@@ -2,9 +2,9 @@
 
 #include "platform/base/gbk.h"
 
-IMPLEMENT_DYNCREATE(CHtmlView, CWnd)
+IMPLEMENT_DYNCREATE(CHtmlView, CView)
 
-BEGIN_MESSAGE_MAP(CHtmlView, CWnd)
+BEGIN_MESSAGE_MAP(CHtmlView, CView)
 ON_WM_CREATE()
 ON_WM_SIZE()
 ON_WM_DESTROY()
@@ -16,11 +16,11 @@ constexpr UINT kBrowserId = 0xE800;
 
 BOOL CHtmlView::Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent,
                        UINT id, void* context) {
-    return CWnd::Create(className, windowName, style | WS_CHILD | WS_CLIPCHILDREN, rect, parent, id, context);
+    return CView::Create(className, windowName, style | WS_CHILD | WS_CLIPCHILDREN, rect, parent, id, context);
 }
 
 int CHtmlView::OnCreate(LPCREATESTRUCT cs) {
-    if (CWnd::OnCreate(cs) == -1) return -1;
+    if (CView::OnCreate(cs) == -1) return -1;
     RECT client{0, 0, cs->cx, cs->cy};
     return m_browser.Create(m_hWnd, client, kBrowserId, WS_VISIBLE, this) ? 0 : -1;
 }
@@ -32,7 +32,7 @@ void CHtmlView::OnSize(UINT type, int cx, int cy) {
 
 void CHtmlView::OnDestroy() {
     m_browser.Destroy();
-    CWnd::OnDestroy();
+    CView::OnDestroy();
 }
 
 void CHtmlView::Navigate2(LPCSTR url, DWORD flags, LPCSTR targetFrameName, LPCSTR headers, LPVOID postData,

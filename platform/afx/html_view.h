@@ -1,22 +1,23 @@
-// CHtmlView: a window that shows a web page, over the web view window of the window manager (a native
-// web widget placed over it by the display's web engine).
+// CHtmlView: a view that shows a web page, over the web view window of the window manager (a native
+// web widget placed over it by the display's web engine), which fills the view.
 //
 // The browser's events arrive on the view's thread as virtual calls: OnBeforeNavigate2 for every
 // navigation, also the ones Navigate2 starts (setting *cancel stops it: it never loads),
 // OnNewWindow2 for a page that asks for a window of its own (none is ever opened), then
 // OnNavigateComplete2, OnTitleChange and OnDocumentComplete. Texts are the program's GBK; the page
-// side is UTF-8.
+// side is UTF-8. As every view, it is a heap object that deletes itself when its window is gone.
 #pragma once
 
 #include <cstdint>
 
+#include "platform/afx/view.h"
 #include "platform/afx/wnd.h"
 #include "platform/base/collections.h"
 #include "platform/user/web_view.h"
 
 using LPDISPATCH = void*;
 
-class CHtmlView : public CWnd, private WebViewClient {
+class CHtmlView : public CView, private WebViewClient {
     DECLARE_DYNCREATE(CHtmlView)
 public:
     CHtmlView() = default;
@@ -52,6 +53,8 @@ public:
     virtual void OnScriptResult(uint64_t id, BOOL ok, LPCSTR result);
 
 protected:
+    // The page covers the view: nothing of its own to draw.
+    void OnDraw(CDC*) override {}
     int OnCreate(LPCREATESTRUCT cs);
     void OnSize(UINT type, int cx, int cy);
     void OnDestroy();

@@ -99,20 +99,21 @@ int RunBrowserDemo(int argc, char** argv) {
     int code = 0;
     {
         DemoFrame frame;
-        DemoView view;
-        view.screenshot = screenshot;
-        frame.CreateEx(0, nullptr, "Tarvel browser", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 900, 640,
-                       nullptr, nullptr);
-        frame.view = &view;
-        view.frame = frame.GetSafeHwnd();
+        auto* view = new DemoView;  // a view deletes itself with its window
+        view->screenshot = screenshot;
+        frame.CreateEx(0, nullptr, "Tarvel browser", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 900, 640, nullptr,
+                       nullptr);
+        view->frame = frame.GetSafeHwnd();
         CRect client;
         frame.GetClientRect(&client);
-        if (!view.Create(nullptr, "", WS_VISIBLE, client, &frame, 1)) {
+        if (!view->Create(nullptr, "", WS_VISIBLE, client, &frame, 1)) {
+            // A window that was made and failed in its creation deleted its view with it.
             fprintf(stderr, "mavo_demo: the browser view could not be made\n");
             code = 1;
             frame.DestroyWindow();
         } else {
-            view.Navigate2(url.c_str());
+            frame.view = view;
+            view->Navigate2(url.c_str());
         }
         MSG msg;
         while (GetMessage(&msg, nullptr, 0, 0) > 0) {
