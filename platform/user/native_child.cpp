@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/user/window_paint.h"
 #include "platform/user/window_state.h"
 
 using namespace platform_detail;
@@ -46,7 +47,7 @@ RECT Cut(const RECT& a, const RECT& b) {
 }
 
 // Under the lock: where the child is in its top-level window, false when it is gone.
-bool InfoLocked(HWND hwnd, NativeChildInfo* info) {
+bool ChildInfoLocked(HWND hwnd, NativeChildInfo* info) {
     Window* w = FindWindowLocked(hwnd).get();
     if (!w || w->destroying || !w->parent) return false;
     info->window = hwnd;
@@ -74,8 +75,8 @@ bool InfoLocked(HWND hwnd, NativeChildInfo* info) {
         // The ancestor's client area, in top-level coordinates: its origin is the child's minus the
         // offsets summed below it.
         LONG ax = x - offset.x, ay = y - offset.y;
-        RECT area{ax, ay, ax + (ancestor->rect.right - ancestor->rect.left),
-                  ay + (ancestor->rect.bottom - ancestor->rect.top)};
+        RECT client = ClientRectOf(*ancestor);  // without its scroll bars
+        RECT area{ax, ay, ax + client.right, ay + client.bottom};
         clip = Cut(clip, area);
     }
     info->clip = clip;
@@ -95,7 +96,7 @@ void platform_detail::SyncNativeChildren() {
         auto& marked = MarkedChildren();
         for (auto it = marked.begin(); it != marked.end();) {
             NativeChildInfo now;
-            if (!InfoLocked(it->first, &now)) {
+            if (!ChildInfoLocked(it->first, &now)) {
                 if (it->second.toldOnce) gone.push_back(it->first);
                 it = marked.erase(it);
                 g_marked.fetch_sub(1, std::memory_order_acq_rel);
@@ -153,6 +154,6 @@ BOOL SetNativeChild(HWND child, BOOL on) {
 NativeChildInfo GetNativeChildInfo(HWND child) {
     std::lock_guard<std::mutex> guard(U().lock);
     NativeChildInfo info;
-    if (MarkedChildren().count(child) == 0 || !InfoLocked(child, &info)) return NativeChildInfo{};
+    if (MarkedChildren().count(child) == 0 || !ChildInfoLocked(child, &info)) return NativeChildInfo{};
     return info;
 }

@@ -98,6 +98,17 @@ TEST_F(NativeChildScene, ADisplayInstalledLaterLearnsWhereItIs) {
     SetDisplayBackend(&*display);
 }
 
+TEST_F(NativeChildScene, APanesScrollBarsCutItToTheClientArea) {
+    MoveWindow(view, 10, 10, 300, 300, TRUE);  // past the pane's right and bottom edges
+    SetWindowLongPtr(pane, GWL_STYLE, GetWindowLongPtr(pane, GWL_STYLE) | WS_VSCROLL | WS_HSCROLL);
+    SetWindowPos(pane, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    MoveWindow(pane, 20, 30, 201, 200, TRUE);
+    NativeChildInfo seen = Seen();
+    // The pane's 201 x 200 less its 16-pixel scroll bars, from its origin at (20, 30).
+    EXPECT_TRUE(Same(seen.clip, RECT{30, 40, 20 + 185, 30 + 184}))
+        << seen.clip.left << "," << seen.clip.top << "," << seen.clip.right << "," << seen.clip.bottom;
+}
+
 TEST(NativeChild, OnlyChildWindowsCanBeMarked) {
     ScopedHeadlessDisplay display;
     HWND top = ScreenWindows::Create(nullptr, nullptr, WS_POPUP, RECT{0, 0, 50, 50});
