@@ -38,14 +38,11 @@ int CMavoApp::ExitInstance() {
 }
 
 void CMavoApp::LoadCurrentSkin() {
-    CString path = GetSkinPath();
-    if (path.IsEmpty()) return;
-    m_skinLoaded = SkinLoad(path, 1) != 0;
+    m_skinManager.Load();
 }
 
 void CMavoApp::UnloadCurrentSkin() {
-    if (m_skinLoaded) SkinUnload();
-    m_skinLoaded = false;
+    m_skinManager.Unload();
 }
 
 void CMavoApp::LoadGameSettings() {

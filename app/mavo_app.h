@@ -9,6 +9,7 @@
 #include "app/game_requester.h"
 #include "app/mavo_notify_handler.h"
 #include "app/round_state.h"
+#include "app/skin_manager.h"
 
 
 // [GAMESET] of the game's settings file, as the settings dialog copies it whole.
@@ -36,6 +37,7 @@ public:
     CGameNotifyHandler* GetNotifyHandler() override { return &m_notifyHandler; }
     BYTE* GetRoundStateBlock() override { return m_roundState.GetBlock(); }
     CRoundState& GetRoundState() { return m_roundState; }
+    CSkinManager* GetSkinManager() override { return &m_skinManager; }
     void PlayGameSound(UINT soundId, DWORD flags) override;
 
     BOOL CreateMainWindow();
@@ -49,14 +51,14 @@ public:
 
 protected:
     CGameConnection* GetConnection() override { return &m_requester; }
-    // The skin of [SKIN] Path, when one is set.
+    // The skin manager's current skin.
     void LoadCurrentSkin() override;
     void UnloadCurrentSkin() override;
     DECLARE_MESSAGE_MAP()
 
 private:
     // In this order after the base.
-    bool m_skinLoaded = false;
+    CMavoSkinManager m_skinManager;
     GAMESET_BLOCK m_gameSet;
     CGameRequester m_requester;
     CMavoNotifyHandler m_notifyHandler;
