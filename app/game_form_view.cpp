@@ -13,7 +13,11 @@ END_MESSAGE_MAP()
 
 CGameFormView::CGameFormView(UINT templateId) : CFormView(templateId) {}
 
-CGameFormView::~CGameFormView() = default;
+CGameFormView::~CGameFormView() {
+    m_holder.Clear();
+    m_memBitmap.DeleteObject();
+    m_memDC.DeleteDC();
+}
 
 void CGameFormView::ShowControl(CWnd* window, int showCommand) {
     if (!window || !window->GetSafeHwnd()) return;
@@ -41,18 +45,24 @@ BOOL CGameFormView::UpdateViewSize(int width, int height) {
 
 void CGameFormView::OnWindowPosChanging(WINDOWPOS* pos) {
     CFormView::OnWindowPosChanging(pos);
-    if (!pos || (pos->flags & SWP_NOSIZE)) return;
-    pos->x -= 1;
-    pos->y -= 1;
-    pos->cx += 2;
-    pos->cy += 2;
+    if (!pos) return;
+    // Only what the move changes: a move keeps the size and a resize keeps the place, so repeated
+    // moves never grow the pane.
+    if (!(pos->flags & SWP_NOMOVE)) {
+        pos->x -= 1;
+        pos->y -= 1;
+    }
+    if (!(pos->flags & SWP_NOSIZE)) {
+        pos->cx += 2;
+        pos->cy += 2;
+    }
 }
 
 BOOL CGameFormView::OnEraseBkgnd(CDC*) {
     return TRUE;
 }
 
-void CGameFormView::OnSize(UINT type, int cx, int cy) {
+BOOL CGameFormView::OnSize(UINT type, int cx, int cy) {
     CFormView::OnSize(type, cx, cy);
-    UpdateViewSize(cx, cy);
+    return UpdateViewSize(cx, cy);
 }

@@ -3,10 +3,14 @@
 // keeps the last client size and has an off-screen DC for panes that draw off screen.
 #pragma once
 
+#include "app/interface_holder.h"
 #include "platform/afx/dc.h"
 #include "platform/afx/form_view.h"
 
 class CGameApp;
+
+// Sent by the frame to every pane once the game has been entered.
+inline constexpr UINT WM_TABLE_READY = 0x85B1;
 
 class CGameFormView : public CFormView {
     DECLARE_DYNAMIC(CGameFormView)
@@ -21,6 +25,7 @@ public:
 
     int GetViewWidth() const { return m_viewWidth; }
     int GetViewHeight() const { return m_viewHeight; }
+    CInterfaceHolder& GetInterfaceHolder() { return m_holder; }
 
 protected:
     explicit CGameFormView(UINT templateId);
@@ -31,11 +36,13 @@ protected:
 
     void OnWindowPosChanging(WINDOWPOS* pos);
     BOOL OnEraseBkgnd(CDC* dc);
-    void OnSize(UINT type, int cx, int cy);
+    // The form's own handling, then UpdateViewSize's answer.
+    BOOL OnSize(UINT type, int cx, int cy);
     DECLARE_MESSAGE_MAP()
 
     int m_viewWidth = 0;
     int m_viewHeight = 0;
     CDC m_memDC;
     CBitmap m_memBitmap;
+    CInterfaceHolder m_holder;
 };

@@ -1,20 +1,29 @@
 #include "app/game_frame.h"
 
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
+#include <strings.h>
 
 #include "app/comm_thread.h"
+#include "app/comm_wait_look.h"
 #include "app/game_app.h"
 #include "app/game_notify_handler.h"
 #include "app/game_requester.h"
 #include "app/game_table_view.h"
 #include "app/lobby_messages.h"
+#include "app/skin_manager.h"
 #include "app/trace.h"
 #include "net/log.h"
 #include "net/msg_socket.h"
+#include "net/util.h"
+#include "platform/base/clock.h"
 #include "platform/ipc/ipc.h"
+#include "platform/skin/skin.h"
+#include "platform/user/menu.h"
 
 IMPLEMENT_DYNCREATE(CGameFrameWnd, CFrameWnd)
-IMPLEMENT_DYNCREATE(CMainFrame, CGameFrameWnd)
 
 BEGIN_MESSAGE_MAP(CGameFrameWnd, CFrameWnd)
     ON_WM_CREATE()
@@ -23,11 +32,30 @@ BEGIN_MESSAGE_MAP(CGameFrameWnd, CFrameWnd)
     ON_WM_DESTROY()
     ON_WM_COPYDATA()
     ON_MESSAGE(WM_LOBBY_DATA_ACCEPTED, OnLobbyDataAccepted)
+    ON_MESSAGE(WM_ENTER_GAME, OnEnterGame)
     ON_MESSAGE(WM_SOCKET_MESSAGE, OnSocketMessage)
     ON_MESSAGE(WM_BROWSER_DONE, OnBrowserDone)
+    ON_MESSAGE(WM_SKIN_MENU, OnShowSkinMenu)
+    ON_MESSAGE(WM_APPLY_SKIN, OnSkinCommand)
 END_MESSAGE_MAP()
 
+namespace {
+constexpr int kSkinFrameFlags = 128;
+
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
+}
+}  // namespace
+
 CGameFrameWnd::CGameFrameWnd() = default;
+
+CGameFrameWnd::~CGameFrameWnd() = default;
 
 BOOL CGameFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateContext* context) {
     // A frame that cannot be made has deleted itself.
@@ -37,25 +65,129 @@ BOOL CGameFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreat
     return TRUE;
 }
 
+BOOL CGameFrameWnd::PreCreateWindow(CREATESTRUCT& cs) {
+    if (!CFrameWnd::PreCreateWindow(cs)) return FALSE;
+    // The title is the game's own, without a document name.
+    cs.style &= ~FWS_ADDTOTITLE;
+    return TRUE;
+}
+
+void CGameFrameWnd::ActivateFrame(int showCommand) {
+    if (::GetMenu(m_hWnd)) ::SetMenu(m_hWnd, nullptr);
+    CFrameWnd::ActivateFrame(showCommand);
+}
+
 int CGameFrameWnd::OnCreate(LPCREATESTRUCT cs) {
     if (CFrameWnd::OnCreate(cs) == -1) return -1;
+    SkinFrame(m_hWnd, kSkinFrameFlags);
     m_lobbyTimer = SetTimer(kLobbyCheckTimer, 1000);
     return 0;
 }
 
-void CGameFrameWnd::OnTimer(UINT_PTR id) {
-    if (id != kLobbyCheckTimer) return;
+CSkinManager* CGameFrameWnd::GetAppSkinManager() {
     CGameApp* app = GetGameApp();
-    if (app && !::IsWindow(app->GetLobbyWindow())) {
-        // The lobby is gone: the program ends at once, without the close flow.
-        KillTimer(kLobbyCheckTimer);
-        m_lobbyTimer = 0;
-        Trace("lobby-gone");
-        ::PostQuitMessage(0);
+    return app ? app->GetSkinManager() : nullptr;
+}
+
+// ---- Timers
+
+void CGameFrameWnd::StartStatsTimer(int seconds) {
+    if (seconds <= 0) seconds = 60;
+    m_statsTimer = SetTimer(kStatsTimer, static_cast<UINT>(seconds) * 1000u);
+}
+
+void CGameFrameWnd::OnTimer(UINT_PTR id) {
+    CGameApp* app = GetGameApp();
+    switch (id) {
+        case kLobbyCheckTimer:
+            if (app && !::IsWindow(app->GetLobbyWindow())) {
+                // The lobby is gone: the program ends at once, without the close flow.
+                KillTimer(kLobbyCheckTimer);
+                m_lobbyTimer = 0;
+                Trace("lobby-gone");
+                ::PostQuitMessage(0);
+            }
+            break;
+        case kCloseTimer:
+            KillTimer(kCloseTimer);
+            m_closeTimer = 0;
+            if (m_closeOnTimer && AfxGetMainWnd()) PostMessage(WM_CLOSE);
+            break;
+        case kApplySkinTimer: {
+            KillTimer(kApplySkinTimer);
+            CSkinManager* skins = GetAppSkinManager();
+            if (skins) ApplySkin(skins->GetChosenPath().c_str());
+            break;
+        }
+        case kStatsTimer:
+            if (app && app->GetRequester()) app->GetRequester()->SendNetStats();
+            break;
+        case kStartTimeoutTimer:
+            KillTimer(kStartTimeoutTimer);
+            if (app)
+                app->ShowCountdownMessage("由于您长时间没有开始，系统请您离开游戏！", "确定", "取消", 10, 65, 0, 0,
+                                          FALSE, FALSE);
+            break;
+        default:
+            break;
     }
+    Default();
+}
+
+void CGameFrameWnd::OnDestroy() {
+    const UINT_PTR timers[] = {kLobbyCheckTimer, kNoticeTimer, kCloseTimer, kStatsTimer};
+    for (UINT_PTR timer : timers) KillTimer(timer);
+    m_lobbyTimer = m_noticeTimer = m_closeTimer = m_statsTimer = 0;
+    UnexposeWindow(m_hWnd);
+    CFrameWnd::OnDestroy();
+}
+
+// ---- Closing
+
+BOOL CGameFrameWnd::ConfirmExit() {
+    CGameApp* app = GetGameApp();
+    if (!app) return TRUE;
+    int seconds = 5;
+    if (app->GetRoster().IsQuitLocked()) {
+        app->CountdownMessageBox("生命不息，战斗不止，请继续游戏。\r\n(如果有玩家长时间不活动，请您等待2分钟后再退出)",
+                                 "确定", "取消", &seconds, 0, 0, 0, FALSE, FALSE);
+        return FALSE;
+    }
+    int answer = app->CountdownMessageBox("游戏还没有结束，现在退出要扣你分，还要扣你银子。确定退出吗？", "确定",
+                                          "取消", &seconds, 33, 0, 0, FALSE, FALSE);
+    return answer == IDCANCEL ? FALSE : TRUE;
+}
+
+BOOL CGameFrameWnd::RunCloseFlow() {
+    CGameApp* app = GetGameApp();
+    CGameRequester* requester = app ? app->GetRequester() : nullptr;
+    if (!app || !requester) return TRUE;
+    if (!app->IsOnlooker() && requester->SendQueryExit() && !ConfirmExit()) {
+        Trace("close cancelled");
+        return FALSE;
+    }
+    if (app->GetRoster().IsRandomSeatRoom()) {
+        std::string text;
+        if (requester->SendLeaveGame(text, app->GetUserId(), app->GetChairNo())) {
+            Trace("leave refused");
+            int seconds = 5;
+            app->CountdownMessageBox(text.c_str(), "确定", "取消", &seconds, 0, 0, 0, FALSE, FALSE);
+            return FALSE;
+        }
+    } else {
+        requester->SendLeaveTable(app->GetUserId(), app->GetChairNo());
+    }
+    return TRUE;
 }
 
 void CGameFrameWnd::OnClose() {
+    // A box of the flow, timer 3 or a table reset may ask again while the flow waits: one flow only.
+    if (m_closing) return;
+    m_closing = TRUE;
+    if (!RunCloseFlow()) {
+        m_closing = FALSE;
+        return;
+    }
     CGameApp* app = GetGameApp();
     Trace("closing");
     if (app) {
@@ -65,12 +197,7 @@ void CGameFrameWnd::OnClose() {
     DestroyWindow();
 }
 
-void CGameFrameWnd::OnDestroy() {
-    if (m_lobbyTimer) KillTimer(kLobbyCheckTimer);
-    m_lobbyTimer = 0;
-    UnexposeWindow(m_hWnd);
-    CFrameWnd::OnDestroy();
-}
+// ---- Lobby records
 
 BOOL CGameFrameWnd::OnCopyData(CWnd* window, COPYDATASTRUCT* data) {
     if (!data) return FALSE;
@@ -136,18 +263,75 @@ void CGameFrameWnd::OnLobbyUserQuit(const LOBBY_USER_LEFT& record) {
     CGameApp* app = GetGameApp();
     if (!app || !m_closeOnTimer) return;
     if (record.tableNo != app->GetTableNo() || static_cast<int>(record.lobbyWnd) != app->GetLobbyWnd()) return;
+    // A chair the table does not have names nobody.
+    if (record.chair < 0 || record.chair >= kChairRecords) return;
     Trace("user-left %d", record.userId);
+    if (!app->IsOnlooker() && app->GetRequester()) app->GetRequester()->SendLeaveTable(record.userId, record.chair);
+    if (CGameTableView* table = GetTableViewPane()) table->ResetTable();
+    OnUserQuitGame(record);
+}
+
+void CGameFrameWnd::OnUserQuitGame(const LOBBY_USER_LEFT& record) {
+    CGameApp* app = GetGameApp();
+    if (!app) return;
+    std::string name = app->GetRoster().GetChairDisplayName(record.chair);
+    app->ShowStatusFor(Format("%s已经退出,游戏结束。", name.c_str()).c_str(), 3);
+    m_closeTimer = SetTimer(kCloseTimer, 3000);
 }
 
 void CGameFrameWnd::ForwardUserDetails(const USER_RECORD& record) {
     Trace("user-info %d", record.userId);
+    USER_RECORD copy = record;
+    SendMessage(WM_SHOW_USER_INFO, reinterpret_cast<WPARAM>(&copy));
 }
+
+// ---- Entering the game
 
 LRESULT CGameFrameWnd::OnLobbyDataAccepted(WPARAM, LPARAM) {
     CGameApp* app = GetGameApp();
     if (!app) return 0;
     app->LoadChairPortraits();
+    PostMessage(WM_ENTER_GAME);
     return 0;
+}
+
+LRESULT CGameFrameWnd::OnEnterGame(WPARAM, LPARAM) {
+    CGameApp* app = GetGameApp();
+    CGameRequester* requester = app ? app->GetRequester() : nullptr;
+    if (!requester) return 0;
+    std::string text;
+    if (requester->SendEnterGame(text)) {
+        Trace("entered");
+        SendMessage(WM_TABLE_READY);
+        StartStatsTimerDefault();
+        return 0;
+    }
+    Trace("enter refused");
+    app->ShowStatus(text.c_str(), TRUE);
+    ::Sleep(3000);
+    PostMessage(WM_CLOSE);
+    return 0;
+}
+
+// ---- Server messages
+
+void CGameFrameWnd::OnConnectionLost() {
+    CGameApp* app = GetGameApp();
+    if (!app) return;
+    // The lobby reads the flag from the report: a dropped game is one that was running.
+    app->SetDroppedFlag(app->IsGameRunning());
+    app->DisconnectServer();
+    std::string text = "与服务器连接断开。";
+    int extraHeight = 0;
+    if (app->IsGameRunning() && !app->IsOnlooker()) {
+        text = Format("断线了！请尽快重入房间续玩。\r\n\r\n您的位置【%s_%s】。", app->GetRoster().GetAreaName().c_str(),
+                      app->GetRoster().GetRoomName().c_str());
+        extraHeight = 16;
+    }
+    Trace("connection lost");
+    if (CGameTableView* table = GetTableViewPane()) table->ResetTable();
+    if (AfxGetMainWnd())
+        app->ShowCountdownMessage(text.c_str(), "确定", "取消", 30, 65, extraHeight, 0, FALSE, FALSE);
 }
 
 LRESULT CGameFrameWnd::OnSocketMessage(WPARAM wParam, LPARAM lParam) {
@@ -156,30 +340,86 @@ LRESULT CGameFrameWnd::OnSocketMessage(WPARAM wParam, LPARAM lParam) {
     CGameApp* app = GetGameApp();
     CGameRequester* requester = app ? app->GetRequester() : nullptr;
     CGameNotifyHandler* handler = app ? app->GetNotifyHandler() : nullptr;
-    if (context && record && handler && requester) {
+    if (context && record && requester) {
         DWORD id = record->header.messageId;
         // Records of a connection that is gone (a disconnect, or one under a modal box) are dropped.
         bool current = context->connectionId != 0 && context->connectionId == requester->GetConnectionId();
-        if (id != NTF_CONNECTION_CLOSED && id != NTF_CONNECTION_ERROR && current)
+        if (current && (id == NTF_CONNECTION_CLOSED || id == NTF_CONNECTION_ERROR))
+            OnConnectionLost();
+        else if (current && handler)
             handler->OnNotify(static_cast<int>(id), record->data, record->data ? record->dataLength : 0);
     }
     FreeSocketMessage(WM_SOCKET_MESSAGE, wParam, lParam);
     return 0;
 }
 
-CGameTableView* CMainFrame::GetTableView() {
-    // Until the frame lays out its panes, the document's view is the table pane when it is one.
-    if (!m_tableView && GetSafeHwnd()) m_tableView = dynamic_cast<CGameTableView*>(GetActiveView());
-    return m_tableView;
-}
-
-CGameNotifyHandler* CMainFrame::GetNotifyHandler() {
-    CGameApp* app = GetGameApp();
-    return app ? app->GetNotifyHandler() : nullptr;
-}
-
 LRESULT CGameFrameWnd::OnBrowserDone(WPARAM wParam, LPARAM) {
     delete reinterpret_cast<URL_OPEN_PARAM*>(wParam);
     if (CGameApp* app = GetGameApp()) app->ShowStatus(nullptr, FALSE);
     return 0;
+}
+
+void CGameFrameWnd::ShowNoticeText(const char* text) {
+    (void)text;
+}
+
+// ---- Skins
+
+int CGameFrameWnd::GetPlayerAreaHeight() {
+    CGameApp* app = GetGameApp();
+    BOOL compact = app && app->IsSmallScreen();
+    if (app && !app->IsOnlooker() && app->GetRoster().IsAnonymousRoom()) return compact ? 72 : 104;
+    int n = app ? app->GetMaxChairCount() : 4;
+    if (n > 4) n = 4;
+    return compact ? 16 * n + 56 : 32 * n + 72;
+}
+
+LRESULT CGameFrameWnd::OnShowSkinMenu(WPARAM wParam, LPARAM) {
+    CSkinManager* skins = GetAppSkinManager();
+    if (!skins) return 1;
+    CRect frame;
+    GetWindowRect(&frame);
+    const RECT* anchor = reinterpret_cast<const RECT*>(wParam);
+    int x = std::min<int>(frame.right, ::GetSystemMetrics(SM_CXSCREEN));
+    int y = frame.top + (anchor ? anchor->bottom : 0);
+    UINT command = skins->TrackSkinMenu(x, y, GetDialogBarWindow() ? GetDialogBarWindow() : this);
+    if (command > 0) PostMessage(WM_APPLY_SKIN, command);
+    return 1;
+}
+
+LRESULT CGameFrameWnd::OnSkinCommand(WPARAM wParam, LPARAM) {
+    CGameApp* app = GetGameApp();
+    CSkinManager* skins = GetAppSkinManager();
+    if (!app || !skins) return 0;
+    CWaitCursor wait;
+    const UINT command = static_cast<UINT>(wParam);
+    if (command == kSkinMenuMore) {
+        app->OpenUrl(app->GetSkinWebUrl(), FALSE);
+        return 0;
+    }
+    if (command < kSkinMenuFirst || command >= kSkinMenuFirst + kSkinMenuMaxSkins) return 0;
+    std::string path = skins->GetMappedPath(static_cast<int>(command - kSkinMenuFirst));
+    if (path.empty() || !PathExists(path.c_str(), FALSE) || skins->IsCurrentSkin(path.c_str())) return 0;
+    Trace("skin change %s", path.c_str());
+    // Hidden while the look changes (iconifying is asynchronous under X11).
+    ShowWindow(SW_HIDE);
+    skins->SetChosenPath(path);
+    SetTimer(kApplySkinTimer, 1);
+    return 0;
+}
+
+void CGameFrameWnd::ApplySkin(const char* path) {
+    CSkinManager* skins = GetAppSkinManager();
+    if (skins && path && *path) {
+        skins->SetSkinPath(path);
+        HWND wait = g_pCommThread ? g_pCommThread->GetWaitDialogWindow() : nullptr;
+        if (wait) SendSkinPath(wait, path);
+        SkinChange(path, 1);
+        OnSkinChanged();
+    }
+    ShowWindow(SW_SHOW);
+    CRect rect;
+    GetWindowRect(&rect);
+    SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(rect.Width(), rect.Height()));
+    Invalidate(TRUE);
 }

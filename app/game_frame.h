@@ -1,9 +1,12 @@
-// The main window: the framework's frame (CGameFrameWnd) with the lobby's records, the lobby check and
-// the close flow, and the game's frame (CMainFrame). This is what start-up and shut-down need of them;
-// the panes, the splitters, the server messages' routing and the close flow's server requests come
-// with the frame's own work.
+// The framework's main window (CGameFrameWnd): the lobby's records, the lobby check, the server
+// messages' routing, the connection-lost box, entering the game after the lobby snapshot, the close
+// flow with its server requests, the skin menu and the frame's timers. The game's frame with its
+// panes is CMainFrame (app/main_frame.h).
 #pragma once
 
+#include <string>
+
+#include "app/comm_wait_look.h"
 #include "app/lobby_records.h"
 #include "platform/afx/frame_wnd.h"
 
@@ -12,21 +15,51 @@ inline constexpr UINT WM_LOBBY_DATA_ACCEPTED = 0x8615;
 inline constexpr UINT WM_ENTER_GAME = 0x8616;
 inline constexpr UINT WM_NOTIFY_DOWNLOADED = 0x8617;
 inline constexpr UINT WM_SHOW_USER_INFO = 0x8679;
+inline constexpr UINT WM_SKIN_MENU = 0x724;
+
 
 // The frame's timers.
 inline constexpr UINT_PTR kLobbyCheckTimer = 1;
+inline constexpr UINT_PTR kNoticeTimer = 2;
+inline constexpr UINT_PTR kCloseTimer = 3;
+inline constexpr UINT_PTR kApplySkinTimer = 4;
+inline constexpr UINT_PTR kStatsTimer = 5;
+inline constexpr UINT_PTR kStartTimeoutTimer = 1005;
+
+class CGameTableView;
+class CSkinManager;
 
 class CGameFrameWnd : public CFrameWnd {
     DECLARE_DYNCREATE(CGameFrameWnd)
 public:
     CGameFrameWnd();
+    ~CGameFrameWnd() override;
     // The framework's frame, hidden, then exposed to the lobby.
     BOOL LoadFrame(UINT resourceId, DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, CWnd* parent = nullptr,
                    CCreateContext* context = nullptr) override;
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    void ActivateFrame(int showCommand = -1) override;
     // Cleared by the table-reset notification: then the close timer does not close and CD_USER_LEFT is
     // ignored.
     void SetCloseOnTimer(BOOL on) { m_closeOnTimer = on; }
     BOOL IsCloseOnTimer() const { return m_closeOnTimer; }
+
+    // ---- The frame's own operations (CMainFrame answers the panes)
+    virtual CWnd* GetDialogBarWindow() { return nullptr; }
+    virtual CGameTableView* GetTableViewPane() { return nullptr; }
+    virtual CWnd* GetSafeBoxPane() { return nullptr; }
+    virtual void OnSkinChanged() {}
+    virtual void OnConnectionLost();
+    // CD_USER_LEFT's body, once the table view is reset.
+    virtual void OnUserQuitGame(const LOBBY_USER_LEFT& record);
+    virtual BOOL ConfirmExit();
+    virtual int GetPlayerAreaHeight();
+    virtual void StartStatsTimer(int seconds);
+    virtual void StartStatsTimerDefault() { StartStatsTimer(60); }
+    // With the skin.ini of the chosen skin (timer 4).
+    virtual void ApplySkin(const char* path);
+    virtual void ShowNoticeText(const char* text);
+    BOOL IsClosing() const { return m_closing; }
 
 protected:
     int OnCreate(LPCREATESTRUCT cs);
@@ -35,43 +68,26 @@ protected:
     void OnDestroy();
     BOOL OnCopyData(CWnd* window, COPYDATASTRUCT* data);
     LRESULT OnLobbyDataAccepted(WPARAM wParam, LPARAM lParam);
+    LRESULT OnEnterGame(WPARAM wParam, LPARAM lParam);
     LRESULT OnSocketMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnBrowserDone(WPARAM wParam, LPARAM lParam);
+    LRESULT OnShowSkinMenu(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSkinCommand(WPARAM wParam, LPARAM lParam);
 
     virtual void OnLobbySnapshot(const BYTE* body, size_t length);
     virtual void OnLookerEnter(const USER_RECORD& record);
     virtual void OnLobbyUserQuit(const LOBBY_USER_LEFT& record);
     virtual void ForwardUserDetails(const USER_RECORD& record);
     virtual void OnFrameHook(const BYTE* body, size_t length) { (void)body, (void)length; }
+    // The close flow's steps before the framework's close; FALSE when it is cancelled.
+    BOOL RunCloseFlow();
+    CSkinManager* GetAppSkinManager();
     DECLARE_MESSAGE_MAP()
 
     UINT_PTR m_lobbyTimer = 0;
+    UINT_PTR m_noticeTimer = 0;
+    UINT_PTR m_closeTimer = 0;
+    UINT_PTR m_statsTimer = 0;
     BOOL m_closeOnTimer = TRUE;
-};
-
-class CGameTableView;
-class CChatHooks;
-class CPlayerListHooks;
-class CScorePanelHooks;
-class CGameNotifyHandler;
-
-class CMainFrame : public CGameFrameWnd {
-    DECLARE_DYNCREATE(CMainFrame)
-public:
-    CMainFrame() = default;
-
-    // The panes the notification handlers reach; null while a pane does not exist (the frame's
-    // layout creates them).
-    virtual CGameTableView* GetTableView();
-    virtual CChatHooks* GetChatView() { return m_chatView; }
-    virtual CPlayerListHooks* GetPlayerView() { return m_playerView; }
-    virtual CScorePanelHooks* GetScorePanel() { return m_scorePanel; }
-    // The application's handler.
-    CGameNotifyHandler* GetNotifyHandler();
-
-protected:
-    CGameTableView* m_tableView = nullptr;
-    CChatHooks* m_chatView = nullptr;
-    CPlayerListHooks* m_playerView = nullptr;
-    CScorePanelHooks* m_scorePanel = nullptr;
+    BOOL m_closing = FALSE;
 };

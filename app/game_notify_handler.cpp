@@ -6,7 +6,7 @@
 #include "app/body_reader.h"
 #include "app/chat_hooks.h"
 #include "app/game_app.h"
-#include "app/game_frame.h"
+#include "app/main_frame.h"
 #include "app/game_requester.h"
 #include "app/game_table_view.h"
 #include "app/lobby_messages.h"

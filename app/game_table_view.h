@@ -24,6 +24,8 @@ public:
     // ---- The framework's hooks
     virtual void OnSystemMessage(const BYTE* body, size_t length) { (void)body, (void)length; }
     virtual void ResetTable() {}
+    // The skin's pictures and colours, again after every change of skin.
+    virtual void LoadSkin() {}
     virtual void OnUserLeave(const USER_RECORD& record) { (void)record; }
     virtual void OnUserSitDown(const USER_RECORD& record) { (void)record; }
     virtual void OnTableSnapshot(const BYTE* body, size_t length) { (void)body, (void)length; }

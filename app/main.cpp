@@ -4,15 +4,21 @@
 #include <memory>
 
 #include "app/game_app.h"
+#include "app/main_frame_panes.h"
 #include "app/mavo_app.h"
 #include "app/sound_player.h"
 #include "app/window_dpi.h"
 #include "platform/display/gtk.h"
 #include "platform/display/headless.h"
 #include "platform/ipc/ipc.h"
+#include "panes/chat_view.h"
+#include "panes/chat_view2.h"
+#include "panes/operate_view.h"
+#include "panes/player_view.h"
 #include "platform/user/web_engine.h"
 #include "rules/mavo_rules.h"
 #include "table/table_view.h"
+#include "table/table_view2.h"
 
 CMavoRules* g_pMavoRules = nullptr;
 
@@ -31,6 +37,14 @@ int main(int argc, char** argv) {
     // a command a view missed never goes to the network.
     for (const char* scheme : {"kvoold", "kvonew", "kvoapp"}) RegisterLocalUrlScheme(scheme);
     InstallResourceSoundPlayer();
+    MAIN_FRAME_PANES panes;
+    panes.tableView = RUNTIME_CLASS(CTableView);
+    panes.operateView = RUNTIME_CLASS(COperateView);
+    panes.scorePanel = RUNTIME_CLASS(CTableView2);
+    panes.playerView = RUNTIME_CLASS(CPlayerView);
+    panes.chatView = RUNTIME_CLASS(CChatView);
+    panes.chatFallback = RUNTIME_CLASS(CChatView2);
+    SetMainFramePanes(panes);
     int code = 0;
     {
         // The program-wide objects, in this order; gone before anything below runs.

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "app/game_doc.h"
-#include "app/game_frame.h"
+#include "app/main_frame.h"
 #include "app/game_view.h"
 #include "app/sounds.h"
 #include "app/trace.h"

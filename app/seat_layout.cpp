@@ -1,7 +1,7 @@
 #include "app/seat_layout.h"
 
 #include "app/game_app.h"
-#include "app/game_frame.h"
+#include "app/main_frame.h"
 #include "app/game_table_view.h"
 
 CSeatLayout::~CSeatLayout() = default;

@@ -36,6 +36,10 @@ void CTableView::OnInitialUpdate() {
     }
 }
 
+void CTableView::LoadSkin() {
+    if (GetSafeHwnd()) Invalidate(FALSE);
+}
+
 void CTableView::OnSize(UINT type, int cx, int cy) {
     CGameTableView::OnSize(type, cx, cy);
     CWnd* top = GetTopLevelParent();

@@ -17,6 +17,8 @@ public:
     void DrawBackground(CDC* dc, const RECT& rect) override;
     void OnDraw(CDC* dc) override;
     void OnInitialUpdate() override;
+    // The table colour is read at every paint: a new skin only repaints.
+    void LoadSkin() override;
 
     // The hooks the round's notifications reach, traced for the end-to-end tests.
     void OnRoundStart(const BYTE* body, size_t length) override;

@@ -9,7 +9,7 @@
 
 #include "app/card_board_hooks.h"
 #include "app/chat_hooks.h"
-#include "app/game_frame.h"
+#include "app/main_frame.h"
 #include "app/game_table_view.h"
 #include "app/player_list_hooks.h"
 #include "app/score_panel_hooks.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_frame.h"
+#include "app/main_frame.h"
 #include "app/mavo_app.h"
 #include "app/resource_bitmap.h"
 #include "app/round_state.h"

@@ -1,0 +1,7 @@
+#include "panes/player_view.h"
+
+IMPLEMENT_DYNCREATE(CPlayerView, CGamePlayerView)
+
+CPlayerView::CPlayerView() = default;
+
+CPlayerView::~CPlayerView() = default;
