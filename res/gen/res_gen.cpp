@@ -505,44 +505,115 @@ const SkinPicture kSkinPictures[] = {
     {"CommDlgBK", 320, 80, DrawWaitBackground},
 };
 
-bool WriteSkinPicture(const SkinPicture& picture, const std::string& path) {
+// The night-blue skin: the same pictures with green and blue exchanged; the transparent key stays.
+uint32_t SwapGreenBlue(uint32_t rgb) {
+    if ((rgb & 0xFFFFFF) == 0xFF00FF) return rgb;
+    return (rgb & 0xFF0000) | ((rgb & 0xFF) << 8) | ((rgb >> 8) & 0xFF);
+}
+
+void ToBluePalette(cairo_surface_t* surface) {
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < cairo_image_surface_get_height(surface); ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
+        for (int x = 0; x < cairo_image_surface_get_width(surface); ++x) row[x] = SwapGreenBlue(row[x]);
+    }
+    cairo_surface_mark_dirty(surface);
+}
+
+bool WriteSkinPicture(const SkinPicture& picture, const std::string& path, bool blue) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, picture.width, picture.height);
     cairo_t* cr = cairo_create(surface);
     picture.draw(cr, picture.width, picture.height);
     cairo_destroy(cr);
+    if (blue) ToBluePalette(surface);
     bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
     return ok;
 }
 
-// The default skin's settings, in GBK like every settings file of the program.
-std::string DefaultSkinIni() {
-    std::string ini =
-        "[SKIN]\r\nName=经典绿\r\n\r\n"
-        "[DLGBAR]\r\nAdvertLeft=3\r\nAdvertTop=3\r\nBTNWidth=0\r\nBTNHeight=0\r\nBTNTopOffset=0\r\n"
-        "BTNInterval=4\r\n\r\n"
-        "[BitmapResource]\r\nDlgBarBKLeftWidth=0\r\n";
+cairo_status_t AppendPng(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// The skin's icon: a 32x32 card in the skin's colours, as a PNG inside an icon container.
+std::string SkinIcon(bool blue) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 32, 32);
+    cairo_t* cr = cairo_create(surface);
+    RoundedRect(cr, 3.5, 1.5, 25, 29, 4);
+    SetRgb(cr, 0xF8F8F0);
+    cairo_fill_preserve(cr);
+    SetRgb(cr, 0x2E461A);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    RoundedRect(cr, 7, 5, 18, 22, 3);
+    SetRgb(cr, 0x00640F);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    if (blue) ToBluePalette(surface);
+    std::string png;
+    cairo_surface_write_to_png_stream(surface, AppendPng, &png);
+    cairo_surface_destroy(surface);
+    std::string ico;
+    PutLe(ico, 0, 2);   // reserved
+    PutLe(ico, 1, 2);   // an icon
+    PutLe(ico, 1, 2);   // one image
+    ico += static_cast<char>(32);
+    ico += static_cast<char>(32);
+    ico += '\0';       // no palette
+    ico += '\0';
+    PutLe(ico, 1, 2);   // planes
+    PutLe(ico, 32, 2);  // bits per pixel
+    PutLe(ico, static_cast<uint32_t>(png.size()), 4);
+    PutLe(ico, 22, 4);  // the image follows the directory
+    return ico + png;
+}
+
+// A skin's settings, in GBK like every settings file of the program: the default green one, or the
+// night-blue one with its own colours.
+std::string SkinIni(bool blue) {
+    std::string ini = std::string("[SKIN]\r\nName=") + (blue ? "夜蓝" : "经典绿") +
+                      "\r\n\r\n"
+                      "[DLGBAR]\r\nAdvertLeft=3\r\nAdvertTop=3\r\nBTNWidth=0\r\nBTNHeight=0\r\nBTNTopOffset=0\r\n"
+                      "BTNInterval=4\r\n\r\n"
+                      "[BitmapResource]\r\nDlgBarBKLeftWidth=0\r\n";
     for (const SkinPicture& picture : kSkinPictures)
         ini += std::string(picture.name) + "=" + picture.name + ".png\r\n";
-    ini +=
-        "\r\n[FRAMECOLOR]\r\nLeftIn=0 0 0\r\nLeftOut=128 128 128\r\nRightIn=212 208 200\r\nRightOut=255 255 255\r\n"
-        "\r\n[SPLITTER]\r\nVerWidth=8\r\nHorHeight=6\r\n"
-        "\r\n[CommColors]\r\nTableColor=0 64 0\r\nWaitBarfg=46 70 26\r\nWaitBarbg=115 148 66\r\n"
-        "\r\n[SkinColors]\r\nColor0=216 226 204\r\nColor1=0 0 0\r\nColor2=110 138 88\r\nColor3=47 111 184\r\n";
+    ini += "\r\n[JPGResource]\r\n";
+    if (blue)
+        ini +=
+            "\r\n[FRAMECOLOR]\r\nLeftIn=0 0 32\r\nLeftOut=80 96 160\r\nRightIn=200 208 228\r\n"
+            "RightOut=240 244 255\r\n"
+            "\r\n[SPLITTER]\r\nVerWidth=8\r\nHorHeight=6\r\n"
+            "\r\n[CommColors]\r\nTableColor=0 0 64\r\nWaitBarfg=46 26 70\r\nWaitBarbg=115 66 148\r\n"
+            "\r\n[SkinColors]\r\nColor0=216 204 226\r\nColor1=0 0 0\r\nColor2=110 88 138\r\nColor3=47 184 111\r\n";
+    else
+        ini +=
+            "\r\n[FRAMECOLOR]\r\nLeftIn=0 0 0\r\nLeftOut=128 128 128\r\nRightIn=212 208 200\r\n"
+            "RightOut=255 255 255\r\n"
+            "\r\n[SPLITTER]\r\nVerWidth=8\r\nHorHeight=6\r\n"
+            "\r\n[CommColors]\r\nTableColor=0 64 0\r\nWaitBarfg=46 70 26\r\nWaitBarbg=115 148 66\r\n"
+            "\r\n[SkinColors]\r\nColor0=216 226 204\r\nColor1=0 0 0\r\nColor2=110 138 88\r\nColor3=47 111 184\r\n";
     return ini;
 }
 
 bool WriteFile(const std::string& path, const std::string& bytes);
 
-// Writes skin/skin1/ under the output folder.
-bool WriteDefaultSkin(const std::string& folder) {
-    std::string skin = folder + "/skin/skin1";
+// Writes skin/skin1/ (green) or skin/skin2/ (night blue) under the output folder.
+bool WriteSkin(const std::string& folder, const char* name, bool blue) {
+    std::string skin = folder + "/skin/" + name;
     mkdir((folder + "/skin").c_str(), 0755);
     mkdir(skin.c_str(), 0755);
     for (const SkinPicture& picture : kSkinPictures)
-        if (!WriteSkinPicture(picture, skin + "/" + picture.name + ".png")) return false;
+        if (!WriteSkinPicture(picture, skin + "/" + picture.name + ".png", blue)) return false;
     if (!WriteTableSkinFiles(skin)) return false;
-    return WriteFile(skin + "/skin.ini", DefaultSkinIni());
+    return WriteFile(skin + "/skin.ico", SkinIcon(blue)) && WriteFile(skin + "/skin.ini", SkinIni(blue));
+}
+
+bool WriteDefaultSkin(const std::string& folder) {
+    return WriteSkin(folder, "skin1", false) && WriteSkin(folder, "skin2", true);
 }
 
 bool WriteFile(const std::string& path, const std::string& bytes) {

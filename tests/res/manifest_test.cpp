@@ -211,7 +211,50 @@ TEST(Manifest, TheGeneratorMakesTheSameBytesOnEveryRun) {
         EXPECT_EQ(made, ReadFile(RES_SHARE_FACES + name)) << n;
     }
     EXPECT_EQ(ReadFile(folder + "/face/face.ini"), ReadFile(RES_SHARE_FACES "/face.ini"));
+    // Both skins, every file of them.
+    for (const char* skin : {"skin1", "skin2"}) {
+        int files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder + "/skin/" + skin)) {
+            std::string name = entry.path().filename().string();
+            EXPECT_EQ(ReadFile(entry.path().string()), ReadFile(RES_GENERATED "/skin/" + std::string(skin) + "/" + name))
+                << skin << "/" << name;
+            ++files;
+        }
+        EXPECT_GT(files, 10) << skin;
+    }
     std::filesystem::remove_all(folder);
+}
+
+TEST(Manifest, EachSkinHasItsNamedSettingsAndA32PixelIcon) {
+    struct Case {
+        const char* skin;
+        const char* name;
+        const char* tableColor;
+    };
+    const Case cases[] = {{"skin1", "经典绿", "TableColor=0 64 0\r\n"}, {"skin2", "夜蓝", "TableColor=0 0 64\r\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.skin);
+        const std::string folder = std::string(RES_GENERATED "/skin/") + c.skin;
+        std::string ini = ReadFile(folder + "/skin.ini");
+        EXPECT_NE(ini.find(std::string("[SKIN]\r\nName=") + c.name + "\r\n"), std::string::npos);
+        EXPECT_NE(ini.find("[JPGResource]\r\n"), std::string::npos);
+        EXPECT_NE(ini.find(c.tableColor), std::string::npos);
+        EXPECT_NE(ini.find("SplitterVerBK=SplitterVerBK.png"), std::string::npos);
+        std::string icon = ReadFile(folder + "/skin.ico");
+        ASSERT_GT(icon.size(), 22u + 8u);
+        // One 32x32 image in the container, a PNG at offset 22 of the size the entry gives.
+        EXPECT_EQ(icon.substr(0, 6), std::string("\0\0\1\0\1\0", 6));
+        EXPECT_EQ(static_cast<unsigned char>(icon[6]), 32);
+        EXPECT_EQ(static_cast<unsigned char>(icon[7]), 32);
+        uint32_t size = 0, offset = 0;
+        for (int i = 3; i >= 0; --i) {
+            size = size << 8 | static_cast<unsigned char>(icon[14 + i]);
+            offset = offset << 8 | static_cast<unsigned char>(icon[18 + i]);
+        }
+        EXPECT_EQ(offset, 22u);
+        EXPECT_EQ(size, icon.size() - 22);
+        EXPECT_EQ(icon.substr(23, 3), "PNG");
+    }
 }
 
 }  // namespace
