@@ -127,6 +127,7 @@ public:
     void SetRelaunchFlag(int flag) { m_relaunch = flag; }
     int GetRelaunchFlag() const { return m_relaunch; }
     void SetDroppedFlag(int flag) { m_dropped = flag; }
+    int GetDroppedFlag() const { return m_dropped; }
     void SetRejoined(int flag) { m_rejoined = flag; }
     BOOL IsRejoined() const { return m_rejoined ? TRUE : FALSE; }
     int GetRequiredMajor() const { return m_requiredMajor; }
