@@ -15,10 +15,13 @@
 #include "platform/skin/skin.h"
 #include "platform/user/imagelist.h"
 #include "platform/user/menu.h"
+#include "res/menus.h"
 
 namespace {
 constexpr char kSkinSection[] = "SKIN";
 constexpr int kTextBytes = 259;
+// The one item of menu 131 as the resource holds it.
+constexpr UINT kSkinTemplateItem = 32781;
 }  // namespace
 
 CSkinManager::CSkinManager(const char* settingsFile) : m_settingsFile(settingsFile ? settingsFile : "") {}
@@ -102,26 +105,29 @@ std::string CSkinManager::GetMappedPath(int index) const {
     return it == m_skins.end() ? std::string() : it->second;
 }
 
-HMENU CSkinManager::BuildSkinMenu() {
-    HMENU popup = ::CreatePopupMenu();
+std::unique_ptr<COwnerDrawMenu> CSkinManager::BuildSkinMenu() {
+    auto menu = std::make_unique<COwnerDrawMenu>();
+    if (!menu->LoadMenu(IDR_SKIN_MENU)) return nullptr;
+    auto* popup = dynamic_cast<COwnerDrawMenu*>(menu->GetSubMenu(0));
     if (!popup) return nullptr;
-    int position = 0;
+    UINT position = 0;
     for (const auto& [index, path] : m_skins) {
         UINT flags = MF_BYPOSITION | MF_STRING | (IsCurrentSkin(path.c_str()) ? MF_CHECKED : MF_UNCHECKED);
-        ::InsertMenu(popup, static_cast<UINT>(position++), flags, kSkinMenuFirst + static_cast<UINT>(index),
-                     GetSkinName(path.c_str()).c_str());
+        popup->InsertMenu(position++, flags, kSkinMenuFirst + static_cast<UINT>(index), GetSkinName(path.c_str()).c_str());
     }
-    if (!m_skins.empty()) ::AppendMenu(popup, MF_SEPARATOR, 0, nullptr);
-    ::AppendMenu(popup, MF_STRING, kSkinMenuMore, "更多皮肤...");
-    return popup;
+    if (!m_skins.empty()) popup->InsertMenu(position, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
+    // The template's own item gives way to the program's command.
+    popup->RemoveMenu(kSkinTemplateItem, MF_BYCOMMAND);
+    popup->AppendMenu(MF_STRING, kSkinMenuMore, "更多皮肤...");
+    return menu;
 }
 
 UINT CSkinManager::TrackSkinMenu(int x, int y, CWnd* owner) {
-    HMENU popup = BuildSkinMenu();
-    if (!popup) return 0;
-    BOOL chosen = ::TrackPopupMenu(popup, TPM_RIGHTALIGN | TPM_RETURNCMD | TPM_LEFTBUTTON, x, y, 0,
-                                   owner ? owner->GetSafeHwnd() : nullptr, nullptr);
-    ::DestroyMenu(popup);
+    std::unique_ptr<COwnerDrawMenu> menu = BuildSkinMenu();
+    if (!menu) return 0;
+    CMenu* popup = menu->GetSubMenu(0);
+    BOOL chosen = popup->TrackPopupMenu(TPM_RIGHTALIGN | TPM_RETURNCMD | TPM_LEFTBUTTON, x, y, owner);
+    menu->DestroyMenu();
     return chosen > 0 ? static_cast<UINT>(chosen) : 0;
 }
 

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 
+#include "controls/owner_draw_menu.h"
 #include "platform/afx/wnd.h"
 
 // Command ids of the skin menu: the skin of map index i is kSkinMenuFirst + i.
@@ -50,8 +52,10 @@ public:
     // LeftIn, LeftOut, RightIn, RightOut; returns RightOut.
     virtual COLORREF GetFrameColors(COLORREF* leftIn, COLORREF* leftOut, COLORREF* rightIn, COLORREF* rightOut);
 
-    // The skin menu's popup, built as TrackSkinMenu shows it; the caller destroys it.
-    HMENU BuildSkinMenu();
+    // Menu 131 with its popup rebuilt as TrackSkinMenu shows it: the skins in index order (the current
+    // one checked), a separator after them, then "更多皮肤..." as kSkinMenuMore. Null when the menu
+    // resource cannot be loaded.
+    std::unique_ptr<COwnerDrawMenu> BuildSkinMenu();
     // The skin.ini of a map index; empty when none.
     std::string GetMappedPath(int index) const;
     int GetSkinCount() const { return static_cast<int>(m_skins.size()); }

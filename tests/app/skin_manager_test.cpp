@@ -44,13 +44,18 @@ protected:
         bool checked;
         bool separator;
     };
-    static std::vector<Item> Items(HMENU menu) {
+    // The popup's items, their texts from the owner-drawn records.
+    static std::vector<Item> Items(COwnerDrawMenu* top) {
         std::vector<Item> items;
-        for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
-            UINT state = ::GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
-            char text[64] = {};
-            ::GetMenuString(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
-            items.push_back({::GetMenuItemID(menu, i), text, (state & MF_CHECKED) != 0, (state & MF_SEPARATOR) != 0});
+        auto* menu = top ? dynamic_cast<COwnerDrawMenu*>(top->GetSubMenu(0)) : nullptr;
+        if (!menu) return items;
+        HMENU popup = menu->m_hMenu;
+        for (int i = 0; i < ::GetMenuItemCount(popup); ++i) {
+            UINT state = ::GetMenuState(popup, static_cast<UINT>(i), MF_BYPOSITION);
+            MENU_ITEM_DATA* record = menu->GetRecord(i);
+            EXPECT_TRUE(state & MF_OWNERDRAW) << i;
+            items.push_back({::GetMenuItemID(popup, i), record ? record->GetTextA() : std::string("?"),
+                             (state & MF_CHECKED) != 0, (state & MF_SEPARATOR) != 0});
         }
         return items;
     }
@@ -75,9 +80,9 @@ TEST_F(SkinManagerTest, OnlySkinnedFoldersGetMenuIdsInNameOrderWithTheCurrentChe
     EXPECT_FALSE(manager.IsCurrentSkin(b.c_str()));
     EXPECT_EQ(manager.GetCurrentIndex(), 1);
     EXPECT_EQ(SettingsSkinPath(), upper);
-    HMENU menu = manager.BuildSkinMenu();
+    std::unique_ptr<COwnerDrawMenu> menu = manager.BuildSkinMenu();
     ASSERT_NE(menu, nullptr);
-    std::vector<Item> items = Items(menu);
+    std::vector<Item> items = Items(menu.get());
     ASSERT_EQ(items.size(), 4u);
     EXPECT_EQ(items[0].id, 20001u);
     EXPECT_EQ(items[0].text, "乙");
@@ -88,7 +93,7 @@ TEST_F(SkinManagerTest, OnlySkinnedFoldersGetMenuIdsInNameOrderWithTheCurrentChe
     EXPECT_TRUE(items[2].separator);
     EXPECT_EQ(items[3].id, 20000u);
     EXPECT_EQ(items[3].text, "更多皮肤...");
-    ::DestroyMenu(menu);
+    menu->DestroyMenu();
 }
 
 TEST_F(SkinManagerTest, WithoutASkinsFolderTheMenuHoldsOnlyMoreSkins) {
@@ -96,12 +101,12 @@ TEST_F(SkinManagerTest, WithoutASkinsFolderTheMenuHoldsOnlyMoreSkins) {
     EXPECT_EQ(manager.Load(), 0);
     EXPECT_FALSE(manager.HasSkin());
     EXPECT_EQ(manager.GetCurrentIndex(), -1);
-    HMENU menu = manager.BuildSkinMenu();
-    std::vector<Item> items = Items(menu);
+    std::unique_ptr<COwnerDrawMenu> menu = manager.BuildSkinMenu();
+    std::vector<Item> items = Items(menu.get());
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].id, 20000u);
     EXPECT_EQ(items[0].text, "更多皮肤...");
-    ::DestroyMenu(menu);
+    menu->DestroyMenu();
 }
 
 TEST_F(SkinManagerTest, AtMostSixtyFourSkinsAreListed) {
