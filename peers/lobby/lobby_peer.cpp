@@ -449,6 +449,18 @@ void CLobbyPeer::OnControl(const std::string& line) {
         Emit(std::string(UnexposeWindow(m_window) ? "ok" : "error") + " withdraw");
         return;
     }
+    if (verb == "post") {
+        // A window message to the client's main window, as another program of the session would.
+        unsigned long message = 0, wParam = 0;
+        in >> message >> wParam;
+        if (!m_client || message == 0) {
+            Emit("error post needs a client window and a message");
+            return;
+        }
+        BOOL posted = PostMessage(m_client, static_cast<UINT>(message), static_cast<WPARAM>(wParam), 0);
+        Emit(std::string(posted ? "ok" : "error") + " post");
+        return;
+    }
     if (verb == "close") {
         // As the player closing the game window.
         if (!m_client) {

@@ -10,6 +10,7 @@
 //                             gives itself when it restarts (onlooker 0, relaunched 1)
 //   command-line              the client's command line
 //   close                     WM_CLOSE to the announced client window
+//   post MESSAGE WPARAM       any message (decimal numbers) to the announced client window
 //   withdraw                  the window leaves the registry (gone for the client); the lobby stays
 //   vanish | quit             the window goes and the lobby ends (vanish: without telling the client)
 // The end of the input is "quit". Without --folder, a lobby started as the "VoruDiru" link in a prepared

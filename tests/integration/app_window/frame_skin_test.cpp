@@ -1,0 +1,194 @@
+// The main frame in a real window: the client from the lobby against the game server, maximised at
+// 1024x768, shot with the first skin, then after the skin menu and a pick of the second skin. The
+// splitter bar shows the skin's bar picture tiled from the splitter's origin, the table pane its skin's
+// table colour, and the panes meet the bar without a gap.
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/base/profile.h"
+#include "tests/integration/net/server_process.h"
+#include "tests/platform/gtk/xserver.h"
+#include "tests/platform/ipc/child_process.h"
+
+// After everything else: Xlib's macros would rename what the others declare.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+const auto* const g_runtime = ::testing::AddGlobalTestEnvironment(new PrivateRuntimeDir);
+
+constexpr unsigned kSkinMenu = 0x724;
+
+std::string BinFolder() {
+    return std::filesystem::path(MAVO_CLIENT_PATH).parent_path().string();
+}
+
+int IgnoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+// The window's pixels as the X server holds them (RGB24), or null.
+cairo_surface_t* ShootWindow(unsigned long window) {
+    XSetErrorHandler(IgnoreXError);
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return nullptr;
+    XWindowAttributes attributes{};
+    cairo_surface_t* shot = nullptr;
+    // A window that is hidden for a moment (the skin change) has no image to give.
+    if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable) {
+        XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+        if (image) {
+            shot = cairo_image_surface_create(CAIRO_FORMAT_RGB24, attributes.width, attributes.height);
+            unsigned char* data = cairo_image_surface_get_data(shot);
+            int stride = cairo_image_surface_get_stride(shot);
+            for (int y = 0; y < attributes.height; ++y)
+                for (int x = 0; x < attributes.width; ++x)
+                    reinterpret_cast<uint32_t*>(data + y * stride)[x] = XGetPixel(image, x, y) & 0xFFFFFF;
+            cairo_surface_mark_dirty(shot);
+            XDestroyImage(image);
+        }
+    }
+    XCloseDisplay(display);
+    return shot;
+}
+
+struct FrameShot {
+    int tableLeft = -1, tableRight = -1, tableTop = -1;  // the table colour's run, right exclusive
+};
+
+// Where the table pane's colour lies on the row and column through the table's middle.
+FrameShot FindTable(cairo_surface_t* shot, uint32_t tableColor) {
+    FrameShot found;
+    const int width = cairo_image_surface_get_width(shot), height = cairo_image_surface_get_height(shot);
+    const int y = height / 2;
+    for (int x = 0; x < width; ++x) {
+        bool table = (PixelAt(shot, x, y) & 0xFFFFFF) == tableColor;
+        if (table && found.tableLeft < 0) found.tableLeft = x;
+        if (!table && found.tableLeft >= 0) {
+            found.tableRight = x;
+            break;
+        }
+    }
+    if (found.tableLeft < 0) return found;
+    const int x = (found.tableLeft + found.tableRight) / 2;
+    for (int row = 0; row < height; ++row)
+        if ((PixelAt(shot, x, row) & 0xFFFFFF) == tableColor) {
+            found.tableTop = row;
+            break;
+        }
+    return found;
+}
+
+// The vertical bar after the table pane shows the skin's picture tiled from the splitter's origin,
+// which is the table pane's top-left (the pane overlaps the splitter's 1-pixel border).
+void CheckShot(cairo_surface_t* shot, const std::string& skin, uint32_t tableColor) {
+    SCOPED_TRACE(skin);
+    FrameShot at = FindTable(shot, tableColor);
+    ASSERT_GE(at.tableLeft, 0) << "no table colour on the middle row";
+    ASSERT_GE(at.tableTop, 0);
+    EXPECT_EQ(at.tableRight - at.tableLeft, 1024 * 13 / 18 + 2) << "the table pane over its borders";
+    cairo_surface_t* bar = cairo_image_surface_create_from_png((BinFolder() + "/skins/" + skin + "/SplitterVerBK.png").c_str());
+    ASSERT_EQ(cairo_surface_status(bar), CAIRO_STATUS_SUCCESS);
+    const int w = cairo_image_surface_get_width(bar), h = cairo_image_surface_get_height(bar);
+    int matched = 0, checked = 0;
+    const int height = cairo_image_surface_get_height(shot);
+    for (int y = at.tableTop + 4; y < height - 8; y += 7)
+        for (int x = at.tableRight; x < at.tableRight + 3; ++x) {
+            ++checked;
+            int sx = (x - at.tableLeft) % w, sy = (y - at.tableTop) % h;
+            matched += (PixelAt(shot, x, y) & 0xFFFFFF) == (PixelAt(bar, sx, sy) & 0xFFFFFF);
+        }
+    // Right after the table pane, without a gap, the bar's own pixels.
+    EXPECT_EQ(matched, checked);
+    cairo_surface_destroy(bar);
+}
+
+TEST(FrameSkinWindowTest, TheFrameShowsItsSkinnedBarsAndTheSecondSkinAfterTheMenu) {
+    XvfbServer x;
+    if (!x.Start(1024, 768)) GTEST_SKIP() << "Xvfb is not available";
+    unsetenv("MAVO_HEADLESS");
+    setenv("MAVO_TRACE", "1", 1);
+    const std::string settings = BinFolder() + "/mavo.ini";
+    const std::string skin1 = BinFolder() + "/skins/skin1/skin.ini";
+    ASSERT_TRUE(WritePrivateProfileString("SKIN", "Path", skin1.c_str(), settings.c_str()));
+    char pattern[] = "/tmp/mavo-frame-skin-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string base = pattern;
+    std::filesystem::create_directories(MAVO_BUILD_DIR "/shots");
+    {
+        ServerProcess server;
+        ChildProcess lobby({MAVO_LOBBY_PATH, "--folder", base + "/lobby", "--config-home", base + "/cfg", "--client",
+                            MAVO_CLIENT_PATH, "--port", std::to_string(server.Port())});
+        std::string line;
+        ASSERT_TRUE(lobby.WaitNth("mavo: native-window ", 1, &line));
+        unsigned long window = std::stoul(line.substr(line.rfind(' ') + 1));
+        ASSERT_TRUE(lobby.WaitNth("mavo: entered", 1)) << "the client entered the game";
+        XUser user;
+        ASSERT_TRUE(user.Ok());
+        NativeGeometry geometry;
+        for (int i = 0; i < 500 && !(user.Geometry(window, &geometry) && geometry.viewable && geometry.width == 1024);
+             ++i)
+            usleep(10000);
+        ASSERT_EQ(geometry.width, 1024);
+        // Painted: the table colour is there.
+        cairo_surface_t* first = nullptr;
+        for (int i = 0; i < 300; ++i) {
+            if (first) cairo_surface_destroy(first);
+            first = ShootWindow(window);
+            if (first && FindTable(first, 0x004000).tableTop >= 0) break;
+            if (first) {
+                cairo_surface_destroy(first);
+                first = nullptr;
+            }
+            usleep(20000);
+        }
+        ASSERT_NE(first, nullptr);
+        cairo_surface_write_to_png(first, MAVO_BUILD_DIR "/shots/frame-skin1.png");
+        CheckShot(first, "skin1", 0x004000);
+        cairo_surface_destroy(first);
+
+        // The skin menu, then the second skin picked with the keys.
+        user.Focus(window);
+        lobby.Write("post " + std::to_string(kSkinMenu) + " 0");
+        ASSERT_TRUE(lobby.WaitLine("ok post"));
+        usleep(300000);
+        user.Tap("Down");
+        user.Tap("Down");
+        user.Tap("Return");
+        ASSERT_TRUE(lobby.WaitNth("mavo: skin change ", 1, &line)) << "the menu gave no skin";
+        EXPECT_NE(line.find("skin2"), std::string::npos) << line;
+        cairo_surface_t* second = nullptr;
+        for (int i = 0; i < 300; ++i) {
+            if (second) cairo_surface_destroy(second);
+            second = ShootWindow(window);
+            if (second && FindTable(second, 0x000040).tableTop >= 0) break;
+            if (second) {
+                cairo_surface_destroy(second);
+                second = nullptr;
+            }
+            usleep(20000);
+        }
+        ASSERT_NE(second, nullptr);
+        cairo_surface_write_to_png(second, MAVO_BUILD_DIR "/shots/frame-skin2.png");
+        CheckShot(second, "skin2", 0x000040);
+        cairo_surface_destroy(second);
+
+        lobby.Write("close");
+        ASSERT_TRUE(lobby.WaitNth("client-exited ", 1, &line));
+        lobby.Write("quit");
+        EXPECT_TRUE(lobby.Wait());
+    }
+    // The next client starts with the first skin again.
+    WritePrivateProfileString("SKIN", "Path", skin1.c_str(), settings.c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(base, ignored);
+}
+
+}  // namespace
