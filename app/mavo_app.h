@@ -8,8 +8,8 @@
 #include "app/game_app.h"
 #include "app/game_requester.h"
 #include "app/mavo_notify_handler.h"
+#include "app/mavo_skin_manager.h"
 #include "app/round_state.h"
-#include "app/skin_manager.h"
 
 
 // [GAMESET] of the game's settings file, as the settings dialog copies it whole.

@@ -28,8 +28,6 @@ CSkinManager::CSkinManager(const char* settingsFile) : m_settingsFile(settingsFi
 
 CSkinManager::~CSkinManager() = default;
 
-CMavoSkinManager::~CMavoSkinManager() = default;
-
 std::string CSkinManager::SettingsPath() const {
     return GetModuleFolder() + m_settingsFile;
 }
@@ -210,12 +208,4 @@ COLORREF CSkinManager::GetFrameColors(COLORREF* leftIn, COLORREF* leftOut, COLOR
     for (int i = 0; i < 4; ++i)
         if (out[i]) *out[i] = values[i];
     return values[3];
-}
-
-int CMavoSkinManager::GetButtonTopOffset() {
-    return ReadInt("DLGBAR", "BTNTopOffset", 0);
-}
-
-int CMavoSkinManager::GetButtonInterval() {
-    return ReadInt("DLGBAR", "BTNInterval", 4);
 }

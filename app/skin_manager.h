@@ -74,13 +74,3 @@ protected:
     std::string m_chosenPath;
     std::map<int, std::string> m_skins;
 };
-
-// The game's skin manager: the operate bar's button metrics.
-class CMavoSkinManager : public CSkinManager {
-public:
-    CMavoSkinManager() : CSkinManager("mavo.ini") {}
-    ~CMavoSkinManager() override;
-
-    int GetButtonTopOffset();
-    int GetButtonInterval();
-};

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app/game_form_view.h"
-#include "app/pane_hooks.h"
+#include "app/chat_link_hooks.h"
 
 class CGameChatView : public CGameFormView, public CChatLinkHooks {
     DECLARE_DYNCREATE(CGameChatView)

@@ -1,8 +1,9 @@
-// The operate pane above the score panel. Empty for now: the face colour; its skin pictures come with its buttons.
+// The operate pane above the score panel. Empty for now: the face colour; its skin pictures come
+// with its buttons.
 #pragma once
 
 #include "app/game_form_view.h"
-#include "app/pane_hooks.h"
+#include "app/operate_view_hooks.h"
 
 class COperateView : public CGameFormView, public COperateViewHooks {
     DECLARE_DYNCREATE(COperateView)

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/skin_manager.h"
+#include "app/mavo_skin_manager.h"
 #include "platform/base/profile.h"
 #include "platform/skin/skin.h"
 #include "platform/user/menu.h"
