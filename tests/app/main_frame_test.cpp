@@ -3,6 +3,7 @@
 // close flow against a scripted request sender with its boxes answered from a second thread, the
 // close timer and the connection-lost box; and the pane base's size cache and border widening.
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include "app/game_requester.h"
+#include "net/msg_socket.h"
 #include "app/game_table_view.h"
 #include "app/main_frame.h"
 #include "app/main_frame_panes.h"
@@ -125,7 +127,36 @@ public:
     CScriptedRequester requester;
     CGameRequester* GetRequester() override { return &requester; }
     void SetMainWindow(CWnd* window) { m_pMainWnd = window; }
+
+protected:
+    CGameConnection* GetConnection() override { return &requester; }
 };
+
+// A server message as the communication thread posts it: heap context and record, the data on the C
+// heap.
+void PostServerMessage(HWND frame, DWORD connectionId, DWORD messageId, size_t dataLength) {
+    auto* context = new MSG_CONTEXT{};
+    context->connectionId = connectionId;
+    context->messageId = messageId;
+    auto* record = new MSG_RECORD{};
+    record->header.messageId = messageId;
+    record->dataLength = static_cast<DWORD>(dataLength);
+    if (dataLength) record->data = static_cast<BYTE*>(calloc(1, dataLength));
+    ::PostMessage(frame, WM_SOCKET_MESSAGE, reinterpret_cast<WPARAM>(context), reinterpret_cast<LPARAM>(record));
+}
+
+int CountBoxes() {
+    int count = 0;
+    ::EnumWindows(
+        [](HWND window, LPARAM counter) -> BOOL {
+            char caption[16] = {};
+            ::GetWindowText(window, caption, sizeof caption);
+            if (std::string(caption) == "提示") ++*reinterpret_cast<int*>(counter);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&count));
+    return count;
+}
 
 // Answers each countdown box with the next button of a list (Cancel once the list is used up), keeping
 // its text; may post WM_CLOSE to the frame during the first box, as a stray close.
@@ -516,9 +547,45 @@ TEST_F(MainFrameTest, ALostConnectionResetsTheTableAndOpensTheBox) {
     char text[256] = {};
     ::GetDlgItemText(box, IDC_COUNTDOWN_TEXT, text, sizeof text);
     EXPECT_STREQ(text, "与服务器连接断开。");
-    ::DestroyWindow(box);
+    HWND hwnd = frame->m_hWnd;
+    ::SendMessage(box, WM_COMMAND, IDOK, 0);
+    Pump();
+    EXPECT_FALSE(::IsWindow(hwnd)) << "the box closes the main window";
     app.SetMainWindow(nullptr);
-    if (::IsWindow(frame->m_hWnd)) frame->DestroyWindow();
+}
+
+TEST_F(MainFrameTest, ServerMessagesOfAnOldConnectionAreDroppedAndALossOpensOneBox) {
+    SetScreen(1024, 768);
+    CTestApp app;
+    ASSERT_TRUE(app.ParseCommandLineText("\"12|127.0.0.1|3|0|5|777|4|2|0|0|title|0|0|0|9\""));
+    CMainFrame* frame = MakeFrame();
+    ASSERT_NE(frame, nullptr);
+    app.SetMainWindow(frame);
+    app.requester.SetConnectionId(42);
+    app.SetDroppedFlag(7);
+    g_log.clear();
+    // An old connection's loss and an old connection's notification: dropped, freed, nothing shown.
+    PostServerMessage(frame->m_hWnd, 41, NTF_CONNECTION_CLOSED, 0);
+    PostServerMessage(frame->m_hWnd, 41, 5000, 64);
+    Pump();
+    EXPECT_EQ(CountBoxes(), 0);
+    EXPECT_EQ(app.GetDroppedFlag(), 7);
+    EXPECT_TRUE(g_log.empty());
+    // The current connection closes, then reports its error: one box, the flag from the game's state,
+    // and the connection is gone, so the second is an old connection's.
+    PostServerMessage(frame->m_hWnd, 42, NTF_CONNECTION_CLOSED, 8);
+    PostServerMessage(frame->m_hWnd, 42, NTF_CONNECTION_ERROR, 0);
+    Pump();
+    EXPECT_EQ(CountBoxes(), 1);
+    EXPECT_EQ(app.GetDroppedFlag(), 0);
+    EXPECT_EQ(app.requester.GetConnectionId(), 0u);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"reset"}));
+    // Closing the box closes the main window, as the player would end the game.
+    HWND hwnd = frame->m_hWnd;
+    if (HWND box = ::FindWindow(nullptr, "提示")) ::SendMessage(box, WM_COMMAND, IDOK, 0);
+    Pump();
+    EXPECT_FALSE(::IsWindow(hwnd));
+    app.SetMainWindow(nullptr);
 }
 
 // ---- The pane base
