@@ -27,6 +27,7 @@
 #include "platform/skin/skin.h"
 #include "res/dialogs.h"
 #include "res/frame_dialogs.h"
+#include "res/table_dialogs.h"
 #include "tests/app/app_fixture.h"
 
 namespace {
@@ -319,9 +320,10 @@ TEST_F(MainFrameTest, PanesOfTheirClassesAndSizesByScreen) {
         EXPECT_TRUE(inner.GetPane(2, 0)->IsKindOf(RUNTIME_CLASS(CRecPlayers)));
         EXPECT_TRUE(inner.GetPane(3, 0)->IsKindOf(RUNTIME_CLASS(CRecChat)));
         EXPECT_EQ(frame->GetTableView(), outer.GetPane(0, 0));
-        EXPECT_EQ(frame->GetChatView(), inner.GetPane(3, 0));
-        EXPECT_EQ(frame->GetPlayerView(), inner.GetPane(2, 0));
-        EXPECT_EQ(frame->GetScorePanel(), inner.GetPane(1, 0));
+        EXPECT_EQ(frame->GetChatPane(), inner.GetPane(3, 0));
+        EXPECT_EQ(frame->GetPlayerPane(), inner.GetPane(2, 0));
+        EXPECT_EQ(frame->GetScorePane(), inner.GetPane(1, 0));
+        EXPECT_EQ(frame->GetOperatePane(), inner.GetPane(0, 0));
         EXPECT_EQ(ColumnSize(outer, 0), c.tableWidth);
         EXPECT_EQ(RowSize(inner, 0), 50);
         EXPECT_EQ(RowSize(inner, 1), c.score);
@@ -348,6 +350,7 @@ TEST_F(MainFrameTest, AChatPaneThatCannotBeMadeGivesWayToTheEmptyOne) {
     CTestApp app;
     CMainFrame* frame = MakeFrame();
     ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetChatPane(), nullptr);
     EXPECT_EQ(frame->GetChatView(), nullptr);
     EXPECT_TRUE(frame->GetInnerSplitter().GetPane(3, 0)->IsKindOf(RUNTIME_CLASS(CRecChat2)));
     EXPECT_EQ(RowSize(frame->GetInnerSplitter(), 2), 200);

@@ -477,8 +477,12 @@ TEST_F(WindowedDispatchTest, TheFrameDispatchesOnlyTheCurrentConnectionsNotifica
     m_log.calls.clear();
     send(4, NTF_CARDS_PLAYED, 72);
     send(0, NTF_CARDS_PLAYED, 72);
+    send(4, NTF_CONNECTION_CLOSED, 0);
+    EXPECT_TRUE(m_log.calls.empty()) << "an old connection's records reach nothing";
+    // The socket's own ids are the frame's: the lost connection resets the table, the handler sees none.
     send(5, NTF_CONNECTION_CLOSED, 0);
-    EXPECT_TRUE(m_log.calls.empty()) << "an old connection's records and the socket's own ids reach nothing";
+    EXPECT_EQ(m_log.calls, (Calls{"table.ResetTable"}));
+    if (HWND box = FindWindow(nullptr, "提示")) DestroyWindow(box);
     m_app.GetRequester()->SetConnectionId(0);
 }
 

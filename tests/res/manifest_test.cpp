@@ -214,8 +214,9 @@ TEST(Manifest, TheGeneratorMakesTheSameBytesOnEveryRun) {
     // Both skins, every file of them.
     for (const char* skin : {"skin1", "skin2"}) {
         int files = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(folder + "/skin/" + skin)) {
-            std::string name = entry.path().filename().string();
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder + "/skin/" + skin)) {
+            if (!entry.is_regular_file()) continue;
+            std::string name = std::filesystem::relative(entry.path(), folder + "/skin/" + skin).string();
             EXPECT_EQ(ReadFile(entry.path().string()), ReadFile(RES_GENERATED "/skin/" + std::string(skin) + "/" + name))
                 << skin << "/" << name;
             ++files;

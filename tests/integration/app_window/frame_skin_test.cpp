@@ -63,11 +63,12 @@ struct FrameShot {
     int tableLeft = -1, tableRight = -1, tableTop = -1;  // the table colour's run, right exclusive
 };
 
-// Where the table pane's colour lies on the row and column through the table's middle.
+// Where the table pane's colour lies on a row and a column that cross no seat panel: below the info
+// panel, above the side panels, right of the top panel.
 FrameShot FindTable(cairo_surface_t* shot, uint32_t tableColor) {
     FrameShot found;
     const int width = cairo_image_surface_get_width(shot), height = cairo_image_surface_get_height(shot);
-    const int y = height / 2;
+    const int y = 160;
     for (int x = 0; x < width; ++x) {
         bool table = (PixelAt(shot, x, y) & 0xFFFFFF) == tableColor;
         if (table && found.tableLeft < 0) found.tableLeft = x;
@@ -77,7 +78,7 @@ FrameShot FindTable(cairo_surface_t* shot, uint32_t tableColor) {
         }
     }
     if (found.tableLeft < 0) return found;
-    const int x = (found.tableLeft + found.tableRight) / 2;
+    const int x = found.tableLeft + 600;
     for (int row = 0; row < height; ++row)
         if ((PixelAt(shot, x, row) & 0xFFFFFF) == tableColor) {
             found.tableTop = row;
