@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/base/profile.h"
 #include "tests/integration/net/server_process.h"
@@ -131,6 +132,7 @@ TEST(FrameSkinWindowTest, TheFrameShowsItsSkinnedBarsAndTheSecondSkinAfterTheMen
         ASSERT_TRUE(lobby.WaitNth("mavo: native-window ", 1, &line));
         unsigned long window = std::stoul(line.substr(line.rfind(' ') + 1));
         ASSERT_TRUE(lobby.WaitNth("mavo: entered", 1)) << "the client entered the game";
+        EXPECT_TRUE(server.WaitLine("request id=200110 ")) << "REQ_ENTER_GAME reached the server";
         XUser user;
         ASSERT_TRUE(user.Ok());
         NativeGeometry geometry;
@@ -181,8 +183,19 @@ TEST(FrameSkinWindowTest, TheFrameShowsItsSkinnedBarsAndTheSecondSkinAfterTheMen
         CheckShot(second, "skin2", 0x000040);
         cairo_surface_destroy(second);
 
+        // Closing asks the server whether to confirm, leaves the table, then reports to the lobby.
         lobby.Write("close");
         ASSERT_TRUE(lobby.WaitNth("client-exited ", 1, &line));
+        EXPECT_EQ(line, "client-exited 0");
+        EXPECT_FALSE(lobby.Lines("report ").empty()) << "the close reports to the lobby";
+        std::vector<std::string> requests = server.Lines("request id=");
+        auto at = [&](const char* id) {
+            for (size_t i = 0; i < requests.size(); ++i)
+                if (requests[i].rfind(std::string("request id=") + id + " ", 0) == 0) return static_cast<int>(i);
+            return -1;
+        };
+        EXPECT_GE(at("201130"), 0) << "REQ_QUERY_EXIT";
+        EXPECT_GT(at("201120"), at("201130")) << "REQ_LEAVE_TABLE after the question";
         lobby.Write("quit");
         EXPECT_TRUE(lobby.Wait());
     }
