@@ -397,23 +397,17 @@ LRESULT platform_detail::CALLBACK_ComboLBox(HWND hwnd, UINT message, WPARAM wPar
 
 LRESULT platform_detail::CALLBACK_ComboBox(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     ComboState* s = StateOfCombo(hwnd);
-    switch (message) {
-    case WM_NCCREATE: {
+    auto make = [&] {
         auto* state = new ComboState;
+        // In place before the style changes below reach the procedure.
         SetWindowLongPtr(hwnd, 0, reinterpret_cast<LONG_PTR>(state));
         // Scroll-bar styles are the list's, not the combo box's own.
         DWORD style = StyleOf(hwnd);
         if (style & (WS_VSCROLL | WS_HSCROLL)) SetWindowLongPtr(hwnd, GWL_STYLE, style & ~(WS_VSCROLL | WS_HSCROLL));
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    case WM_NCDESTROY:
-        delete s;
-        SetWindowLongPtr(hwnd, 0, 0);
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    default:
-        break;
-    }
-    if (!s) return DefWindowProc(hwnd, message, wParam, lParam);
+        return state;
+    };
+    LRESULT life = 0;
+    if (HandleStateLife(hwnd, message, wParam, lParam, s, make, &life)) return life;
     switch (message) {
     case WM_CREATE: {
         auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);

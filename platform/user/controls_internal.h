@@ -80,6 +80,22 @@ inline State* StateOf(HWND hwnd) {
     return reinterpret_cast<State*>(GetWindowLongPtr(hwnd, 0));
 }
 
+// A control's state block lives from WM_NCCREATE (`make` builds it) to WM_NCDESTROY. TRUE when the
+// message is one of those, or comes while the window has no state; *result then holds the answer.
+template <typename State, typename Make>
+bool HandleStateLife(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, State* s, Make make, LRESULT* result) {
+    if (message == WM_NCCREATE) {
+        SetWindowLongPtr(hwnd, 0, reinterpret_cast<LONG_PTR>(make()));
+    } else if (message == WM_NCDESTROY) {
+        delete s;
+        SetWindowLongPtr(hwnd, 0, 0);
+    } else if (s) {
+        return false;
+    }
+    *result = DefWindowProc(hwnd, message, wParam, lParam);
+    return true;
+}
+
 inline DWORD StyleOf(HWND hwnd) {
     return static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
 }

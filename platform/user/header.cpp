@@ -211,18 +211,8 @@ void EndTracking(HWND hwnd, HeaderState& s) {
 
 LRESULT platform_detail::CALLBACK_Header(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     HeaderState* s = StateOfHeader(hwnd);
-    switch (message) {
-    case WM_NCCREATE:
-        SetWindowLongPtr(hwnd, 0, reinterpret_cast<LONG_PTR>(new HeaderState));
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    case WM_NCDESTROY:
-        delete s;
-        SetWindowLongPtr(hwnd, 0, 0);
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    default:
-        break;
-    }
-    if (!s) return DefWindowProc(hwnd, message, wParam, lParam);
+    LRESULT life = 0;
+    if (HandleStateLife(hwnd, message, wParam, lParam, s, [] { return new HeaderState; }, &life)) return life;
     switch (message) {
     case WM_SETFONT:
         s->font = reinterpret_cast<HFONT>(wParam);

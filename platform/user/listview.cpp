@@ -557,23 +557,15 @@ LRESULT OnHeaderNotify(HWND hwnd, State& s, NMHDR* hdr) {
 
 LRESULT platform_detail::CALLBACK_ListView(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     State* s = StateOfList(hwnd);
-    switch (message) {
-    case WM_NCCREATE: {
+    auto make = [&] {
         auto* state = new State;
         state->bk = state->textBk = GetSysColor(COLOR_WINDOW);
         state->text = GetSysColor(COLOR_WINDOWTEXT);
         UpdateRowHeight(*state);
-        SetWindowLongPtr(hwnd, 0, reinterpret_cast<LONG_PTR>(state));
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    case WM_NCDESTROY:
-        delete s;
-        SetWindowLongPtr(hwnd, 0, 0);
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    default:
-        break;
-    }
-    if (!s) return DefWindowProc(hwnd, message, wParam, lParam);
+        return state;
+    };
+    LRESULT life = 0;
+    if (HandleStateLife(hwnd, message, wParam, lParam, s, make, &life)) return life;
     switch (message) {
     case WM_CREATE: {
         DWORD style = StyleOf(hwnd);

@@ -70,18 +70,8 @@ void DrawProgress(HWND hwnd, ProgressState& s, HDC dc) {
 
 LRESULT platform_detail::CALLBACK_Progress(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* s = StateOf<ProgressState>(hwnd);
-    switch (message) {
-    case WM_NCCREATE:
-        SetWindowLongPtr(hwnd, 0, reinterpret_cast<LONG_PTR>(new ProgressState));
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    case WM_NCDESTROY:
-        delete s;
-        SetWindowLongPtr(hwnd, 0, 0);
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    default:
-        break;
-    }
-    if (!s) return DefWindowProc(hwnd, message, wParam, lParam);
+    LRESULT life = 0;
+    if (HandleStateLife(hwnd, message, wParam, lParam, s, [] { return new ProgressState; }, &life)) return life;
     switch (message) {
     case WM_ERASEBKGND:
         return 1;

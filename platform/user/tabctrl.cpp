@@ -148,18 +148,8 @@ void CopyIn(TabItem& item, const TCITEM& in) {
 
 LRESULT platform_detail::CALLBACK_TabControl(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* s = StateOf<TabState>(hwnd);
-    switch (message) {
-    case WM_NCCREATE:
-        SetWindowLongPtr(hwnd, 0, reinterpret_cast<LONG_PTR>(new TabState));
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    case WM_NCDESTROY:
-        delete s;
-        SetWindowLongPtr(hwnd, 0, 0);
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    default:
-        break;
-    }
-    if (!s) return DefWindowProc(hwnd, message, wParam, lParam);
+    LRESULT life = 0;
+    if (HandleStateLife(hwnd, message, wParam, lParam, s, [] { return new TabState; }, &life)) return life;
     switch (message) {
     case WM_SETFONT:
         s->font = reinterpret_cast<HFONT>(wParam);
