@@ -13,6 +13,7 @@
 
 #include "platform/base/gbk.h"
 #include "tests/integration/net/server_process.h"
+#include "tests/integration/app/lobby_folder_test.h"
 #include "tests/platform/ipc/child_process.h"
 
 namespace {
@@ -35,25 +36,11 @@ int UnusedPort() {
 // The title the lobby gives (GBK), and as the client's trace shows it.
 const char kTitle[] = "测试房间";
 
-class ClientTest : public ::testing::Test {
+class ClientTest : public LobbyFolderTest {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/mavo-client-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_base = pattern;
-        setenv("MAVO_HEADLESS", "1", 1);
-        setenv("MAVO_TRACE", "1", 1);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_base, ignored);
-    }
     std::vector<std::string> Args(int port, std::vector<std::string> more = {}) {
-        std::vector<std::string> args = {MAVO_LOBBY_PATH, "--folder", m_base + "/lobby", "--config-home",
-                                         m_base + "/cfg", "--client", MAVO_CLIENT_PATH, "--port",
-                                         std::to_string(port), "--title", kTitle};
-        args.insert(args.end(), more.begin(), more.end());
-        return args;
+        more.insert(more.begin(), {"--title", kTitle});
+        return LobbyArgs(port, more);
     }
     // Waits for the client's end and checks it ended by itself with `status`.
     static void ExpectClientExit(ChildProcess& lobby, int status) {
@@ -65,7 +52,6 @@ protected:
         lobby.Write("quit");
         EXPECT_TRUE(lobby.Wait());
     }
-    std::string m_base;
 };
 
 TEST_F(ClientTest, WithoutAServerTheLobbyGetsTheFailureReportAndTheClientEnds) {

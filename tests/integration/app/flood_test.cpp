@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/integration/net/server_process.h"
+#include "tests/integration/app/lobby_folder_test.h"
 #include "tests/platform/ipc/child_process.h"
 #include "tests/support/loopback.h"
 
@@ -87,23 +88,11 @@ private:
     std::thread m_thread;
 };
 
-class FloodTest : public ::testing::Test {
+class FloodTest : public LobbyFolderTest {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/mavo-flood-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_base = pattern;
-        setenv("MAVO_HEADLESS", "1", 1);
-        setenv("MAVO_TRACE", "1", 1);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_base, ignored);
-    }
     // The client's peak resident memory over `seconds` against `server`, read while it runs.
     long PeakAgainst(HostileServer& server, int seconds) {
-        ChildProcess lobby({MAVO_LOBBY_PATH, "--folder", m_base + "/lobby", "--config-home", m_base + "/cfg",
-                            "--client", MAVO_CLIENT_PATH, "--port", std::to_string(server.Port())});
+        ChildProcess lobby(LobbyArgs(server.Port()));
         std::string line;
         EXPECT_TRUE(lobby.WaitLine("launched ", &line, 10000));
         int pid = std::stoi(line.substr(9));
@@ -120,7 +109,6 @@ protected:
         EXPECT_TRUE(lobby.Wait());
         return peak;
     }
-    std::string m_base;
 };
 
 TEST_F(FloodTest, AFloodingServerDoesNotGrowTheClientsMemory) {
@@ -149,8 +137,7 @@ bool Ended(int pid) {
 // The client checks its lobby's window every second and ends when it is gone; two seconds at most.
 TEST_F(FloodTest, AKilledLobbyEndsTheConnectedClient) {
     ServerProcess server;
-    ChildProcess lobby({MAVO_LOBBY_PATH, "--folder", m_base + "/lobby", "--config-home", m_base + "/cfg",
-                        "--client", MAVO_CLIENT_PATH, "--port", std::to_string(server.Port())});
+    ChildProcess lobby(LobbyArgs(server.Port()));
     std::string line;
     ASSERT_TRUE(lobby.WaitLine("launched ", &line, 10000));
     int pid = std::stoi(line.substr(9));

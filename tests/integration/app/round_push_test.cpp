@@ -13,6 +13,7 @@
 
 #include "rules/records.h"
 #include "tests/integration/net/server_process.h"
+#include "tests/integration/app/lobby_folder_test.h"
 #include "tests/platform/ipc/child_process.h"
 
 namespace {
@@ -45,28 +46,13 @@ std::vector<uint8_t> Ints(std::initializer_list<int32_t> values, size_t size) {
     return bytes;
 }
 
-class RoundPushTest : public ::testing::Test {
+class RoundPushTest : public LobbyFolderTest {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/mavo-round-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_base = pattern;
-        setenv("MAVO_HEADLESS", "1", 1);
-        setenv("MAVO_TRACE", "1", 1);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_base, ignored);
-    }
-    std::vector<std::string> Args(int port) {
-        return {MAVO_LOBBY_PATH, "--folder", m_base + "/lobby", "--config-home", m_base + "/cfg",
-                "--client",      MAVO_CLIENT_PATH, "--port", std::to_string(port), "--chair", "2"};
-    }
+    std::vector<std::string> Args(int port) { return LobbyArgs(port, {"--chair", "2"}); }
     static void Push(ServerProcess& server, int id, const std::vector<uint8_t>& body) {
         std::string line = "push " + std::to_string(id) + (body.empty() ? " size=0" : " data=" + Hex(body));
         ASSERT_EQ(server.Command(line), "ok push") << id;
     }
-    std::string m_base;
 };
 
 TEST_F(RoundPushTest, AScriptedRoundReachesTheHooksAndTheRoundState) {
