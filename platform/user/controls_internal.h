@@ -100,6 +100,20 @@ inline DWORD StyleOf(HWND hwnd) {
     return static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
 }
 
+// WM_GETDLGCODE of the edit controls: a multi-line edit takes every key but those that move through
+// the dialog (Esc, Tab, and Enter unless it wants returns).
+inline LRESULT EditDialogCode(HWND hwnd, LPARAM lParam) {
+    LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+    if (StyleOf(hwnd) & ES_MULTILINE) {
+        auto* msg = reinterpret_cast<MSG*>(lParam);
+        bool navigation = msg && msg->message == WM_KEYDOWN &&
+                          (msg->wParam == VK_ESCAPE || msg->wParam == VK_TAB ||
+                           (msg->wParam == VK_RETURN && !(StyleOf(hwnd) & ES_WANTRETURN)));
+        if (!navigation) code |= DLGC_WANTALLKEYS;
+    }
+    return code;
+}
+
 inline void Notify(HWND control, WORD code) {
     HWND parent = GetParent(control);
     if (!parent) return;

@@ -514,17 +514,8 @@ LRESULT platform_detail::CALLBACK_Edit(HWND hwnd, UINT message, WPARAM wParam, L
         return 0;
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(state->font);
-    case WM_GETDLGCODE: {
-        LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-        if (StyleOf(hwnd) & ES_MULTILINE) {
-            auto* msg = reinterpret_cast<MSG*>(lParam);
-            bool navigation = msg && msg->message == WM_KEYDOWN &&
-                              (msg->wParam == VK_ESCAPE || msg->wParam == VK_TAB ||
-                               (msg->wParam == VK_RETURN && !(StyleOf(hwnd) & ES_WANTRETURN)));
-            if (!navigation) code |= DLGC_WANTALLKEYS;
-        }
-        return code;
-    }
+    case WM_GETDLGCODE:
+        return EditDialogCode(hwnd, lParam);
     case WM_SETFOCUS: {
         state->focused = true;
         Measurer m(state->font);

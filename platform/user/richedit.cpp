@@ -10,6 +10,7 @@
 #include "platform/base/gbk.h"
 #include "platform/gdi/surface.h"
 #include "platform/user/clipboard.h"
+#include "platform/user/controls_internal.h"
 #include "platform/user/dialog_internal.h"
 #include "platform/user/rich_text.h"
 #include "platform/user/scrollbar.h"
@@ -624,17 +625,8 @@ LRESULT RichEditMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(s.font);
-    case WM_GETDLGCODE: {
-        LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-        if (StyleOf(hwnd) & ES_MULTILINE) {
-            auto* msg = reinterpret_cast<MSG*>(lParam);
-            bool navigation = msg && msg->message == WM_KEYDOWN &&
-                              (msg->wParam == VK_ESCAPE || msg->wParam == VK_TAB ||
-                               (msg->wParam == VK_RETURN && !(StyleOf(hwnd) & ES_WANTRETURN)));
-            if (!navigation) code |= DLGC_WANTALLKEYS;
-        }
-        return code;
-    }
+    case WM_GETDLGCODE:
+        return platform_detail::ctl::EditDialogCode(hwnd, lParam);
     case WM_SETFOCUS:
         s.focused = true;
         {
