@@ -197,7 +197,9 @@ void CMavoNotifyHandler::OnPlayerQuit(BYTE* body, size_t length) {
     if (CWnd* front = AfxGetMainWnd(); front && ::IsWindow(front->GetSafeHwnd())) front->SetForegroundWindow();
     char text[512];
     if (forced)
-        snprintf(text, sizeof text, "%s 已经强行退出，游戏结束。(扣除%d两,%d分)", name.c_str(), -silverCut, -scoreCut);
+        // Negated in 64 bits: a hostile body's INT_MIN has no 32-bit negation.
+        snprintf(text, sizeof text, "%s 已经强行退出，游戏结束。(扣除%lld两,%lld分)", name.c_str(),
+                 -static_cast<long long>(silverCut), -static_cast<long long>(scoreCut));
     else
         snprintf(text, sizeof text, "%s 已经离开，游戏结束。", name.c_str());
     // Boxes only while there is a main window.
