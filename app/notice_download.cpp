@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include <curl/curl.h>
@@ -96,8 +97,11 @@ BOOL StartNoticeThread(const std::shared_ptr<NOTIFY_DOWNLOAD>& record, UINT mess
         std::thread([record, message] {
             RunNoticeDownload(*record);
             record->finished = TRUE;
-            if (::IsWindow(record->frame))
-                ::PostMessage(record->frame, message, 0, reinterpret_cast<LPARAM>(record.get()));
+            // A frame that is gone never reads the file.
+            if (!::IsWindow(record->frame) ||
+                !::PostMessage(record->frame, message, 0, reinterpret_cast<LPARAM>(record.get()))) {
+                if (record->done) remove(record->localFile.c_str());
+            }
         }).detach();
     } catch (const std::system_error&) {
         return FALSE;
