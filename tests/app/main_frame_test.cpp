@@ -24,6 +24,7 @@
 #include "app/operate_view_hooks.h"
 #include "app/skin_manager.h"
 #include "platform/base/clock.h"
+#include "platform/base/url.h"
 #include "platform/display/headless.h"
 #include "platform/gdi/surface.h"
 #include "platform/skin/skin.h"
@@ -853,4 +854,47 @@ TEST_F(MainFrameNoticeTest, AFrameDestroyedMidDownloadLeavesNoFileBehind) {
     Pump();
     EXPECT_TRUE(g_links.empty());
     EXPECT_EQ(TempFiles(app), 0u);
+}
+
+TEST_F(MainFrameSkinTest, TheMoreSkinsCommandOpensTheSkinsPageInTheBrowser) {
+    std::mutex lock;
+    std::vector<std::vector<std::string>> started;
+    UrlSpawner previous = SetUrlSpawner([&](const std::vector<std::string>& argv) {
+        std::lock_guard<std::mutex> guard(lock);
+        started.push_back(argv);
+        return true;
+    });
+    SetScreen(1024, 768);
+    CTestApp app;
+    ASSERT_EQ(app.GetSkinManager()->Load(), 1);
+    CMainFrame* frame = MakeFrame();
+    ASSERT_NE(frame, nullptr);
+    app.SetMainWindow(frame);
+    const std::string path = app.GetSkinManager()->GetSkinPath();
+    frame->SendMessage(WM_APPLY_SKIN, kSkinMenuMore);
+    bool opened = false;
+    for (int i = 0; i < 500 && !opened; ++i) {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            opened = !started.empty();
+        }
+        if (!opened) usleep(10000);
+    }
+    // The browser thread's report reaches the frame, which frees its block.
+    usleep(50000);
+    Pump();
+    SetUrlSpawner(previous);
+    ASSERT_TRUE(opened);
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        ASSERT_EQ(started.size(), 1u);
+        const std::string expected = static_cast<const char*>(app.GetSkinWebUrl());
+        EXPECT_EQ(started[0], (std::vector<std::string>{"xdg-open", expected}));
+        EXPECT_NE(expected.find("skin/"), std::string::npos);
+    }
+    // The look stays: no skin change was started.
+    EXPECT_EQ(app.GetSkinManager()->GetSkinPath(), path);
+    EXPECT_TRUE(frame->IsWindowVisible());
+    app.SetMainWindow(nullptr);
+    frame->DestroyWindow();
 }
