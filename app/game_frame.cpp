@@ -13,6 +13,7 @@
 #include "app/game_requester.h"
 #include "app/game_table_view.h"
 #include "app/lobby_messages.h"
+#include "app/notice_download.h"
 #include "app/skin_manager.h"
 #include "app/trace.h"
 #include "net/log.h"
@@ -37,6 +38,7 @@ BEGIN_MESSAGE_MAP(CGameFrameWnd, CFrameWnd)
     ON_MESSAGE(WM_BROWSER_DONE, OnBrowserDone)
     ON_MESSAGE(WM_SKIN_MENU, OnShowSkinMenu)
     ON_MESSAGE(WM_APPLY_SKIN, OnSkinCommand)
+    ON_MESSAGE(WM_NOTIFY_DOWNLOADED, OnNotifyFileReady)
 END_MESSAGE_MAP()
 
 namespace {
@@ -55,7 +57,7 @@ std::string Format(const char* format, ...) {
 
 CGameFrameWnd::CGameFrameWnd() = default;
 
-CGameFrameWnd::~CGameFrameWnd() = default;
+CGameFrameWnd::~CGameFrameWnd() { FreeNoticeDownloads(); }
 
 BOOL CGameFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateContext* context) {
     // A frame that cannot be made has deleted itself.
@@ -108,6 +110,9 @@ void CGameFrameWnd::OnTimer(UINT_PTR id) {
                 ::PostQuitMessage(0);
             }
             break;
+        case kNoticeTimer:
+            StartNoticeDownload();
+            break;
         case kCloseTimer:
             KillTimer(kCloseTimer);
             m_closeTimer = 0;
@@ -138,6 +143,7 @@ void CGameFrameWnd::OnDestroy() {
     const UINT_PTR timers[] = {kLobbyCheckTimer, kNoticeTimer, kCloseTimer, kStatsTimer};
     for (UINT_PTR timer : timers) KillTimer(timer);
     m_lobbyTimer = m_noticeTimer = m_closeTimer = m_statsTimer = 0;
+    FreeNoticeDownloads();
     UnexposeWindow(m_hWnd);
     CFrameWnd::OnDestroy();
 }
@@ -290,6 +296,8 @@ void CGameFrameWnd::ForwardUserDetails(const USER_RECORD& record) {
 LRESULT CGameFrameWnd::OnLobbyDataAccepted(WPARAM, LPARAM) {
     CGameApp* app = GetGameApp();
     if (!app) return 0;
+    const UINT period = NoticeTimerPeriod(app->GetRoster().GetRoomInfo().noticeIntervalSeconds);
+    if (period) m_noticeTimer = SetTimer(kNoticeTimer, period);
     app->LoadChairPortraits();
     PostMessage(WM_ENTER_GAME);
     return 0;
@@ -357,6 +365,49 @@ LRESULT CGameFrameWnd::OnBrowserDone(WPARAM wParam, LPARAM) {
     delete reinterpret_cast<URL_OPEN_PARAM*>(wParam);
     if (CGameApp* app = GetGameApp()) app->ShowStatus(nullptr, FALSE);
     return 0;
+}
+
+// ---- Notices
+
+void CGameFrameWnd::StartNoticeDownload() {
+    CGameApp* app = GetGameApp();
+    if (!app) return;
+    for (const auto& running : m_noticeDownloads)
+        if (!running->finished) return;
+    const LOBBY_ROOM_INFO& room = app->GetRoster().GetRoomInfo();
+    auto record = std::make_shared<NOTIFY_DOWNLOAD>();
+    record->frame = m_hWnd;
+    record->baseAddress = app->GetRoster().GetNoticeHost();
+    record->remotePath = Format("/notify/game/%d.txt", app->GetGameId());
+    // A name of its own, so that downloads never share a file.
+    record->localFile = Format("%s%d_%d_%u.txt", static_cast<const char*>(app->GetTempDir()), room.noticeFileNo,
+                               app->GetGameId(), ++m_noticeSequence);
+    m_noticeDownloads.push_back(record);
+    if (!StartNoticeThread(record, WM_NOTIFY_DOWNLOADED)) record->finished = TRUE;
+}
+
+LRESULT CGameFrameWnd::OnNotifyFileReady(WPARAM, LPARAM lParam) {
+    const auto* posted = reinterpret_cast<const NOTIFY_DOWNLOAD*>(lParam);
+    NOTIFY_DOWNLOAD* record = nullptr;
+    for (const auto& kept : m_noticeDownloads)
+        if (kept.get() == posted) record = kept.get();
+    if (!record || !record->done) return 0;
+    std::string text;
+    if (FILE* file = fopen(record->localFile.c_str(), "rb")) {
+        char chunk[1024];
+        size_t n;
+        while ((n = fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, n);
+        fclose(file);
+    }
+    remove(record->localFile.c_str());
+    record->done = FALSE;
+    if (!text.empty()) ShowNoticeText(text.c_str());
+    return 0;
+}
+
+void CGameFrameWnd::FreeNoticeDownloads() {
+    // A thread still running keeps its own share and finds the window gone.
+    m_noticeDownloads.clear();
 }
 
 void CGameFrameWnd::ShowNoticeText(const char* text) {

@@ -4,7 +4,9 @@
 // panes is CMainFrame (app/main_frame.h).
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/comm_wait_look.h"
 #include "app/lobby_records.h"
@@ -28,6 +30,7 @@ inline constexpr UINT_PTR kStartTimeoutTimer = 1005;
 
 class CGameTableView;
 class CSkinManager;
+struct NOTIFY_DOWNLOAD;
 
 class CGameFrameWnd : public CFrameWnd {
     DECLARE_DYNCREATE(CGameFrameWnd)
@@ -73,6 +76,10 @@ protected:
     LRESULT OnBrowserDone(WPARAM wParam, LPARAM lParam);
     LRESULT OnShowSkinMenu(WPARAM wParam, LPARAM lParam);
     LRESULT OnSkinCommand(WPARAM wParam, LPARAM lParam);
+    LRESULT OnNotifyFileReady(WPARAM wParam, LPARAM lParam);
+    // Timer 2: a new download unless one still runs.
+    void StartNoticeDownload();
+    void FreeNoticeDownloads();
 
     virtual void OnLobbySnapshot(const BYTE* body, size_t length);
     virtual void OnLookerEnter(const USER_RECORD& record);
@@ -89,5 +96,8 @@ protected:
     UINT_PTR m_closeTimer = 0;
     UINT_PTR m_statsTimer = 0;
     BOOL m_closeOnTimer = TRUE;
+    // Shared with their threads; kept until the frame is destroyed.
+    std::vector<std::shared_ptr<NOTIFY_DOWNLOAD>> m_noticeDownloads;
+    unsigned m_noticeSequence = 0;
     BOOL m_closing = FALSE;
 };

@@ -2,6 +2,7 @@
 // screen size, the chat pane's fallback, the table-ready broadcast, a bar drag, a change of skin, the
 // close flow against a scripted request sender with its boxes answered from a second thread, the
 // close timer and the connection-lost box; and the pane base's size cache and border widening.
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -16,12 +17,14 @@
 #include "net/msg_socket.h"
 #include "app/game_table_view.h"
 #include "app/main_frame.h"
+#include "app/notice_download.h"
 #include "app/main_frame_panes.h"
 #include "app/mavo_app.h"
 #include "app/chat_link_hooks.h"
 #include "app/operate_view_hooks.h"
 #include "app/skin_manager.h"
 #include "platform/base/clock.h"
+#include "platform/base/url.h"
 #include "platform/display/headless.h"
 #include "platform/gdi/surface.h"
 #include "platform/skin/skin.h"
@@ -29,6 +32,9 @@
 #include "res/frame_dialogs.h"
 #include "res/table_dialogs.h"
 #include "tests/app/app_fixture.h"
+#include "tests/app/loopback_http.h"
+#include "app/lobby_records.h"
+#include "app/session_records.h"
 
 namespace {
 
@@ -119,6 +125,17 @@ public:
     }
     BOOL SendLeaveTable(int userId, int chair) override {
         calls.push_back("leave-table " + std::to_string(userId) + " " + std::to_string(chair));
+        return TRUE;
+    }
+    BOOL enterAnswer = TRUE;
+    std::string enterText;
+    BOOL SendEnterGame(std::string& text) override {
+        calls.push_back("enter");
+        text = enterText;
+        return enterAnswer;
+    }
+    BOOL SendNetStats() override {
+        calls.push_back("net-stats");
         return TRUE;
     }
 };
@@ -630,3 +647,254 @@ TEST_F(MainFrameTest, ThePaneBaseKeepsItsSizeAndWidensWithoutAccumulating) {
 }
 
 }  // namespace
+
+namespace {
+
+// The lobby's snapshot of the own table (user 777, chair 2) with the room's notice settings, then the
+// frame told the lobby data was accepted.
+void AcceptLobbyData(CTestApp& app, HWND frame, const std::string& noticeRoot, int intervalSeconds) {
+    LOBBY_SNAPSHOT snapshot;
+    SetFieldText(snapshot.room.noticeRoot, noticeRoot.c_str());
+    snapshot.room.noticeIntervalSeconds = intervalSeconds;
+    snapshot.room.noticeFileNo = 8;
+    snapshot.table.tableNo = 4;
+    USER_RECORD own{};
+    own.userId = 777;
+    own.chair = 2;
+    snapshot.players.push_back(own);
+    std::vector<BYTE> bytes = WriteLobbySnapshot(snapshot);
+    ASSERT_TRUE(app.GetRoster().LoadLobbySnapshot(bytes.data(), bytes.size()));
+    ::SendMessage(frame, WM_LOBBY_DATA_ACCEPTED, 0, 0);
+}
+
+size_t Count(const std::vector<std::string>& calls, const std::string& call) {
+    return static_cast<size_t>(std::count(calls.begin(), calls.end(), call));
+}
+
+}  // namespace
+
+TEST_F(MainFrameTest, EnteringStartsTheNetworkStatisticsEverySixtySeconds) {
+    SetScreen(1024, 768);
+    CTestApp app;
+    ASSERT_TRUE(app.ParseCommandLineText("\"12|127.0.0.1|3|0|5|777|4|2|0|0|title|0|0|0|9\""));
+    CMainFrame* frame = MakeFrame();
+    ASSERT_NE(frame, nullptr);
+    AcceptLobbyData(app, frame->m_hWnd, "", 0);
+    Pump();
+    ASSERT_EQ(app.requester.calls, std::vector<std::string>{"enter"});
+    m_clock.Advance(59000);
+    Pump();
+    EXPECT_EQ(Count(app.requester.calls, "net-stats"), 0u);
+    m_clock.Advance(1000);
+    Pump();
+    EXPECT_EQ(Count(app.requester.calls, "net-stats"), 1u);
+    m_clock.Advance(60000);
+    Pump();
+    EXPECT_EQ(Count(app.requester.calls, "net-stats"), 2u);
+    frame->DestroyWindow();
+}
+
+TEST_F(MainFrameTest, ARefusedEnterWaitsThreeSecondsAndCloses) {
+    SetScreen(1024, 768);
+    CTestApp app;
+    ASSERT_TRUE(app.ParseCommandLineText("\"12|127.0.0.1|3|0|5|777|4|2|0|0|title|0|0|0|9\""));
+    app.requester.enterAnswer = FALSE;
+    app.requester.enterText = "桌子已满";
+    CMainFrame* frame = MakeFrame();
+    ASSERT_NE(frame, nullptr);
+    app.SetMainWindow(frame);
+    HWND hwnd = frame->m_hWnd;
+    const DWORD before = ::GetTickCount();
+    AcceptLobbyData(app, hwnd, "", 0);
+    Pump();
+    EXPECT_GE(::GetTickCount() - before, 3000u);
+    EXPECT_EQ(app.requester.calls, (std::vector<std::string>{"enter", "query", "leave-table 777 2"}));
+    EXPECT_FALSE(::IsWindow(hwnd));
+    // No statistics timer was left behind.
+    m_clock.Advance(120000);
+    Pump();
+    EXPECT_EQ(Count(app.requester.calls, "net-stats"), 0u);
+    app.SetMainWindow(nullptr);
+}
+
+class MainFrameNoticeTest : public MainFrameTest {
+protected:
+    // Ticks timer 2 (every second) until the chat pane has a line or five real seconds passed.
+    void TickUntilALink() {
+        for (int i = 0; i < 500 && g_links.empty(); ++i) {
+            m_clock.Advance(1000);
+            Pump();
+            usleep(10000);
+        }
+        Pump();
+    }
+    CMainFrame* Enter(CTestApp& app, const std::string& root, int interval) {
+        EXPECT_TRUE(app.ParseCommandLineText("\"12|127.0.0.1|3|0|5|777|4|2|0|0|title|0|0|0|9\""));
+        CMainFrame* frame = MakeFrame();
+        if (frame) AcceptLobbyData(app, frame->m_hWnd, root, interval);
+        Pump();
+        // Only the notices count (the table-ready broadcast may reach the chat pane).
+        g_links.clear();
+        return frame;
+    }
+    static size_t TempFiles(CTestApp& app) {
+        size_t n = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(static_cast<const char*>(app.GetTempDir())))
+            if (entry.path().extension() == ".txt") ++n;
+        return n;
+    }
+};
+
+TEST_F(MainFrameNoticeTest, OnlyANoticeReachesTheChatPane) {
+    // The first answer is the case; the later ones a marker, which shows the first was given up.
+    const std::string kMarker = "<notify>marker";
+    struct Case {
+        const char* name;
+        HttpAnswer first;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"upper-case tag", {200, "<NOTIFY>新公告 <a href=x>看</a>"}, true},
+        {"lower-case tag", {200, "<notify>ok"}, true},
+        {"leading blank", {200, " <notify>no"}, false},
+        {"empty", {200, ""}, false},
+        {"short", {200, "<notif"}, false},
+        {"not found", {404, "<notify>error page"}, false},
+        {"too large", {200, "<notify>" + std::string(kNoticeMaxBytes, 'x')}, false},
+    };
+    SetScreen(1024, 768);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_links.clear();
+        LoopbackHttpServer server({c.first, HttpAnswer{200, kMarker}});
+        CTestApp app;
+        // Without a scheme: the download adds it.
+        CMainFrame* frame = Enter(app, "127.0.0.1:" + std::to_string(server.Port()), 1);
+        ASSERT_NE(frame, nullptr);
+        TickUntilALink();
+        // A later download may have been reported in the same pump: the first line decides.
+        EXPECT_FALSE(g_links.empty());
+        if (!g_links.empty()) EXPECT_EQ(g_links[0], c.shown ? c.first.body : kMarker);
+        for (size_t i = 1; i < g_links.size(); ++i) EXPECT_EQ(g_links[i], kMarker);
+        EXPECT_FALSE(server.Paths().empty());
+        if (!server.Paths().empty()) EXPECT_EQ(server.Paths()[0], "/notify/game/12.txt");
+        // Each file is read and deleted.
+        EXPECT_EQ(TempFiles(app), 0u);
+        frame->DestroyWindow();
+        Pump();
+    }
+}
+
+TEST_F(MainFrameNoticeTest, NoTimerWithoutAPositiveInterval) {
+    SetScreen(1024, 768);
+    for (int interval : {0, -5}) {
+        SCOPED_TRACE(interval);
+        LoopbackHttpServer server({HttpAnswer{200, "<notify>x"}});
+        CTestApp app;
+        CMainFrame* frame = Enter(app, "http://127.0.0.1:" + std::to_string(server.Port()), interval);
+        ASSERT_NE(frame, nullptr);
+        for (int i = 0; i < 20; ++i) {
+            m_clock.Advance(1000);
+            Pump();
+            usleep(5000);
+        }
+        EXPECT_EQ(server.Requests(), 0);
+        EXPECT_TRUE(g_links.empty());
+        frame->DestroyWindow();
+        Pump();
+    }
+}
+
+TEST_F(MainFrameNoticeTest, NoSecondDownloadWhileOneRuns) {
+    SetScreen(1024, 768);
+    g_links.clear();
+    LoopbackHttpServer server({HttpAnswer{200, "<notify>first", 400}, HttpAnswer{200, "<notify>second"}});
+    CTestApp app;
+    CMainFrame* frame = Enter(app, "http://127.0.0.1:" + std::to_string(server.Port()), 1);
+    ASSERT_NE(frame, nullptr);
+    // Many ticks while the first answer is held back.
+    for (int i = 0; i < 20; ++i) {
+        m_clock.Advance(1000);
+        Pump();
+        usleep(5000);
+    }
+    EXPECT_EQ(server.Requests(), 1);
+    TickUntilALink();
+    EXPECT_FALSE(g_links.empty());
+    if (!g_links.empty()) EXPECT_EQ(g_links[0], "<notify>first");
+    for (int i = 0; i < 500 && g_links.size() < 2; ++i) {
+        m_clock.Advance(1000);
+        Pump();
+        usleep(10000);
+    }
+    // Each line is one whole answer.
+    EXPECT_GE(g_links.size(), 2u);
+    for (size_t i = 1; i < g_links.size(); ++i) EXPECT_EQ(g_links[i], "<notify>second");
+    frame->DestroyWindow();
+    Pump();
+}
+
+TEST_F(MainFrameNoticeTest, AFrameDestroyedMidDownloadLeavesNoFileBehind) {
+    SetScreen(1024, 768);
+    g_links.clear();
+    LoopbackHttpServer server({HttpAnswer{200, "<notify>late", 300}});
+    CTestApp app;
+    CMainFrame* frame = Enter(app, "http://127.0.0.1:" + std::to_string(server.Port()), 1);
+    ASSERT_NE(frame, nullptr);
+    for (int i = 0; i < 200 && server.Requests() == 0; ++i) {
+        m_clock.Advance(1000);
+        Pump();
+        usleep(5000);
+    }
+    ASSERT_EQ(server.Requests(), 1);
+    frame->DestroyWindow();
+    Pump();
+    for (int i = 0; i < 200 && server.Answered() == 0; ++i) usleep(10000);
+    usleep(200000);
+    Pump();
+    EXPECT_TRUE(g_links.empty());
+    EXPECT_EQ(TempFiles(app), 0u);
+}
+
+TEST_F(MainFrameSkinTest, TheMoreSkinsCommandOpensTheSkinsPageInTheBrowser) {
+    std::mutex lock;
+    std::vector<std::vector<std::string>> started;
+    UrlSpawner previous = SetUrlSpawner([&](const std::vector<std::string>& argv) {
+        std::lock_guard<std::mutex> guard(lock);
+        started.push_back(argv);
+        return true;
+    });
+    SetScreen(1024, 768);
+    CTestApp app;
+    ASSERT_EQ(app.GetSkinManager()->Load(), 1);
+    CMainFrame* frame = MakeFrame();
+    ASSERT_NE(frame, nullptr);
+    app.SetMainWindow(frame);
+    const std::string path = app.GetSkinManager()->GetSkinPath();
+    frame->SendMessage(WM_APPLY_SKIN, kSkinMenuMore);
+    bool opened = false;
+    for (int i = 0; i < 500 && !opened; ++i) {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            opened = !started.empty();
+        }
+        if (!opened) usleep(10000);
+    }
+    // The browser thread's report reaches the frame, which frees its block.
+    usleep(50000);
+    Pump();
+    SetUrlSpawner(previous);
+    ASSERT_TRUE(opened);
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        ASSERT_EQ(started.size(), 1u);
+        const std::string expected = static_cast<const char*>(app.GetSkinWebUrl());
+        EXPECT_EQ(started[0], (std::vector<std::string>{"xdg-open", expected}));
+        EXPECT_NE(expected.find("skin/"), std::string::npos);
+    }
+    // The look stays: no skin change was started.
+    EXPECT_EQ(app.GetSkinManager()->GetSkinPath(), path);
+    EXPECT_TRUE(frame->IsWindowVisible());
+    app.SetMainWindow(nullptr);
+    frame->DestroyWindow();
+}
