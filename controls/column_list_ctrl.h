@@ -17,11 +17,11 @@ public:
 
     void SetColumnSpec(LPCSTR spec) { m_spec = spec ? spec : ""; }
     const std::string& GetColumnSpec() const { return m_spec; }
-    // Deletes every column and inserts those of the specification.
+    // Deletes every column and inserts those of the column text.
     void BuildColumns();
     // Column i from fields 3i (text), 3i + 1 (width) and 3i + 2 (format).
     void InsertColumns(int count, char** fields);
-    // The specification's first column with that header text, ignoring case; -1 when none.
+    // The column text's first column with that header text, ignoring case; -1 when none.
     int FindColumn(LPCSTR text) const;
     int FindItemByData(int data) const;
     // Clears every item's selected state (the others stay); the item count.
@@ -43,7 +43,7 @@ protected:
 private:
     // The header member takes over the list's header once there is one.
     void AttachHeader();
-    // The fields of the specification (one trailing empty field dropped), split in `copy`.
+    // The fields of the column text (one trailing empty field dropped), split in `copy`.
     int SplitSpec(std::string& copy, char** fields) const;
 
     CSortHeaderCtrl m_header;

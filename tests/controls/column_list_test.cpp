@@ -1,4 +1,4 @@
-// The column list: columns from a specification read back through the list view, finding columns and
+// The column list: columns from a column text read back through the list view, finding columns and
 // rows, clearing the selection, fixed columns refusing the resize drag, and the sort header.
 #include <gtest/gtest.h>
 
@@ -51,7 +51,7 @@ protected:
     CColumnListCtrl list;
 };
 
-TEST_F(ColumnListTest, SpecificationTable) {
+TEST_F(ColumnListTest, ColumnTextTable) {
     struct Case {
         const char* spec;
         std::vector<Column> expected;
@@ -84,7 +84,7 @@ TEST_F(ColumnListTest, AListMadeWithCreateRebuiltThreeTimesHasExactlyItsColumns)
     EXPECT_EQ(list.GetSortHeader().GetItemCount(), 2);
 }
 
-TEST_F(ColumnListTest, FindColumnGoesByTheSpecification) {
+TEST_F(ColumnListTest, FindColumnGoesByTheColumnText) {
     list.SetColumnSpec("Alpha|50|0|Beta|60|1|\x81\x41|10|0|");
     EXPECT_EQ(list.FindColumn("beta"), 1);
     EXPECT_EQ(list.FindColumn("ALPHA"), 0);
