@@ -45,13 +45,6 @@ DWORD SocketThreadProc(LPVOID parameter) {
     return static_cast<CMsgSocket*>(parameter)->ThreadMain();
 }
 
-BYTE* DuplicateBlock(const BYTE* data, DWORD length) {
-    if (length == 0) return nullptr;
-    BYTE* copy = static_cast<BYTE*>(std::malloc(length));
-    if (copy) std::memcpy(copy, data, length);
-    return copy;
-}
-
 // Appends with the block doubled whenever it must grow (still in whole steps of 1024), so that a long
 // message costs linear time.
 int AppendGrowing(CByteBuffer& buffer, const void* bytes, int n) {
@@ -105,106 +98,6 @@ std::string MakePeerKey(const char* host, int port) {
     key += ':';
     key += std::to_string(port);
     return key;
-}
-
-BOOL ResolveAddress(const char* host, int port, sockaddr_in* address) {
-    std::memset(address, 0, sizeof *address);
-    address->sin_family = AF_INET;
-    address->sin_port = htons(static_cast<uint16_t>(port));
-    if (!host || !*host) {
-        address->sin_addr.s_addr = htonl(INADDR_ANY);
-        return TRUE;
-    }
-    if (inet_pton(AF_INET, host, &address->sin_addr) == 1) return TRUE;
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(host, nullptr, &hints, &found) != 0 || !found) {
-        WSASetLastError(WSAEINVAL);
-        return FALSE;
-    }
-    address->sin_addr = reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr;
-    freeaddrinfo(found);
-    return TRUE;
-}
-
-int GetConnectSeconds(SOCKET socket) {
-    if (socket == INVALID_SOCKET) return -1;
-    DWORD flags = 0;
-    GetOsVersionFlags(&flags);
-    if (flags < OSV_NT4) return 1;
-    DWORD seconds = 0;
-    int length = sizeof seconds;
-    if (WsGetSockOpt(socket, SOL_SOCKET, SO_CONNECT_TIME, reinterpret_cast<char*>(&seconds), &length) != 0)
-        return -1;
-    return seconds == 0xFFFFFFFF ? -1 : static_cast<int>(seconds);
-}
-
-BOOL IsSocketConnected(SOCKET socket) {
-    return GetConnectSeconds(socket) != -1 ? TRUE : FALSE;
-}
-
-void FreeMsgRecordData(MSG_RECORD* record) {
-    if (!record) return;
-    std::free(record->data);
-    record->data = nullptr;
-}
-
-BOOL CopyMsgRecord(MSG_RECORD* destination, const MSG_RECORD* source) {
-    *destination = *source;
-    destination->data = nullptr;
-    if (source->dataLength == 0 || !source->data) return TRUE;
-    destination->data = DuplicateBlock(source->data, source->dataLength);
-    if (!destination->data) {
-        *destination = MSG_RECORD{};
-        return FALSE;
-    }
-    return TRUE;
-}
-
-BOOL DecodeMessage(const BYTE* buffer, int length, MSG_CONTEXT** context, MSG_RECORD** record,
-                   const BYTE* key, int keyBits, int cipherMode, int compressMode, int maxFragment) {
-    *context = nullptr;
-    *record = nullptr;
-    if (!buffer || length < static_cast<int>(sizeof(MSG_CONTEXT))) return FALSE;
-    CScratchBuffer stream(CScratchBuffer::DECODE_STREAM);
-    int rest = length - static_cast<int>(sizeof(MSG_CONTEXT));
-    if (rest <= 0 || DecomposeBytes(buffer + sizeof(MSG_CONTEXT), rest, *stream, maxFragment, nullptr) <= 0)
-        return FALSE;
-    CPacketCodec codec(key, keyBits, cipherMode, compressMode);
-    if (!codec.Transform(*stream, CODEC_DECODE)) return FALSE;
-    int plain = stream->GetLength();
-    if (plain < static_cast<int>(sizeof(MSG_HEADER)) + 4) return FALSE;
-    const BYTE* bytes = stream->GetAt(0);
-    DWORD dataLength = ReadLe32(bytes + sizeof(MSG_HEADER));
-    if (dataLength > static_cast<DWORD>(plain) - sizeof(MSG_HEADER) - 4) return FALSE;
-
-    auto* ctx = new MSG_CONTEXT{};
-    DWORD* words = &ctx->socket;
-    for (int i = 0; i < 6; ++i) words[i] = ReadLe32(buffer + 4 * i);
-    auto* rec = new MSG_RECORD{};
-    DWORD* headerWords = &rec->header.reserved0;
-    for (int i = 0; i < 6; ++i) headerWords[i] = ReadLe32(bytes + 4 * i);
-    rec->dataLength = dataLength;
-    if (dataLength > 0) {
-        rec->data = DuplicateBlock(bytes + sizeof(MSG_HEADER) + 4, dataLength);
-        if (!rec->data) {
-            delete rec;
-            delete ctx;
-            return FALSE;
-        }
-    }
-    *context = ctx;
-    *record = rec;
-    return TRUE;
-}
-
-void FreeSocketMessage(UINT /*message*/, WPARAM wParam, LPARAM lParam) {
-    delete reinterpret_cast<MSG_CONTEXT*>(wParam);
-    auto* record = reinterpret_cast<MSG_RECORD*>(lParam);
-    FreeMsgRecordData(record);
-    delete record;
 }
 
 BOOL RegisterSocketWindowClass() {

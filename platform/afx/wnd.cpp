@@ -636,37 +636,6 @@ BOOL CWnd::IsChild(const CWnd* window) const {
     return window ? ::IsChild(m_hWnd, window->m_hWnd) : FALSE;
 }
 
-// ---- Family
-
-CWnd* CWnd::GetParent() const {
-    return FromHandle(::GetParent(m_hWnd));
-}
-
-CWnd* CWnd::SetParent(CWnd* newParent) {
-    return FromHandle(::SetParent(m_hWnd, AfxSafeHwnd(newParent)));
-}
-
-CWnd* CWnd::GetOwner() const {
-    HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
-    return FromHandle(owner ? owner : ::GetParent(m_hWnd));
-}
-
-CWnd* CWnd::GetTopLevelParent() const {
-    return FromHandle(::GetAncestor(m_hWnd, GA_ROOT));
-}
-
-CWnd* CWnd::GetWindow(UINT command) const {
-    return FromHandle(::GetWindow(m_hWnd, command));
-}
-
-CWnd* CWnd::WindowFromPoint(POINT point) {
-    return FromHandle(::WindowFromPoint(point));
-}
-
-CWnd* CWnd::ChildWindowFromPoint(POINT point) const {
-    return FromHandle(::ChildWindowFromPoint(m_hWnd, point));
-}
-
 // ---- Text and children
 
 void CWnd::SetWindowText(LPCSTR text) {
@@ -828,52 +797,6 @@ int AfxMessageBox(LPCSTR text, UINT type) {
     HWND owner = AfxSafeHwnd(AfxGetMainWnd());
     if (owner && !::IsWindow(owner)) owner = nullptr;
     return ::MessageBox(owner, text, AppCaption(), type);
-}
-
-// ---- Timers, focus, capture, activation
-
-UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
-    return ::SetTimer(m_hWnd, id, elapseMs, proc);
-}
-
-BOOL CWnd::KillTimer(UINT_PTR id) {
-    return ::KillTimer(m_hWnd, id);
-}
-
-CWnd* CWnd::SetFocus() {
-    return FromHandle(::SetFocus(m_hWnd));
-}
-
-CWnd* CWnd::GetFocus() {
-    return FromHandle(::GetFocus());
-}
-
-CWnd* CWnd::SetCapture() {
-    return FromHandle(::SetCapture(m_hWnd));
-}
-
-CWnd* CWnd::GetCapture() {
-    return FromHandle(::GetCapture());
-}
-
-CWnd* CWnd::SetActiveWindow() {
-    return FromHandle(::SetActiveWindow(m_hWnd));
-}
-
-CWnd* CWnd::GetActiveWindow() {
-    return FromHandle(::GetActiveWindow());
-}
-
-BOOL CWnd::SetForegroundWindow() {
-    return ::SetForegroundWindow(m_hWnd);
-}
-
-CWnd* CWnd::GetForegroundWindow() {
-    return FromHandle(::GetForegroundWindow());
-}
-
-void CWnd::BringWindowToTop() {
-    ::BringWindowToTop(m_hWnd);
 }
 
 // ---- Default handlers
@@ -1056,40 +979,4 @@ void CWnd::OnCaptureChanged(CWnd*) {
 }
 void CWnd::OnContextMenu(CWnd*, CPoint) {
     Default();
-}
-
-// ---- Window DCs
-
-CPaintDC::CPaintDC(CWnd* window) : m_hWnd(AfxSafeHwnd(window)) {
-    OwnDc(::BeginPaint(m_hWnd, &m_ps));
-}
-
-CPaintDC::~CPaintDC() {
-    if (m_hDC) {
-        RestoreOriginalObjects();
-        Detach();
-        ::EndPaint(m_hWnd, &m_ps);
-    }
-}
-
-CClientDC::CClientDC(CWnd* window) : m_hWnd(AfxSafeHwnd(window)) {
-    OwnDc(::GetDC(m_hWnd));
-}
-
-CClientDC::~CClientDC() {
-    if (m_hDC) {
-        RestoreOriginalObjects();
-        ::ReleaseDC(m_hWnd, Detach());
-    }
-}
-
-CWindowDC::CWindowDC(CWnd* window) : m_hWnd(AfxSafeHwnd(window)) {
-    OwnDc(::GetWindowDC(m_hWnd));
-}
-
-CWindowDC::~CWindowDC() {
-    if (m_hDC) {
-        RestoreOriginalObjects();
-        ::ReleaseDC(m_hWnd, Detach());
-    }
 }
