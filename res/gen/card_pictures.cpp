@@ -38,11 +38,12 @@ struct Font {
     const char* family;
     PangoWeight weight;
     double pixels;
+    double embolden = 0;  // an outline of this width around the glyphs: small Han glyphs are thin
 };
 
 constexpr Font kRankFont{"DejaVu Sans Condensed", PANGO_WEIGHT_BOLD, 15};
 constexpr Font kCourtFont{"DejaVu Serif", PANGO_WEIGHT_BOLD, 34};
-constexpr Font kHanFont{"WenQuanYi Zen Hei", PANGO_WEIGHT_BOLD, 12};
+constexpr Font kHanFont{"WenQuanYi Zen Hei", PANGO_WEIGHT_BOLD, 11.5, 0.7};
 
 PangoLayout* Layout(cairo_t* cr, const char* utf8, const Font& font) {
     PangoLayout* layout = pango_cairo_create_layout(cr);
@@ -92,7 +93,14 @@ void Text(cairo_t* cr, const char* utf8, const Font& font, double cx, double cy,
     cairo_restore(cr);
     cairo_path_destroy(path);
     SetRgb(cr, rgb);
-    cairo_fill(cr);
+    if (font.embolden > 0) {
+        cairo_fill_preserve(cr);
+        cairo_set_line_width(cr, font.embolden);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke(cr);
+    } else {
+        cairo_fill(cr);
+    }
     g_object_unref(layout);
 }
 
