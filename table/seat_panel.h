@@ -83,6 +83,7 @@ public:
     // All four kinds of a chair.
     int CountMarks(int chair) const;
     void SetOwnAutoPlay(int on) { m_ownAutoPlay = on; }
+    int GetOwnAutoPlay() const { return m_ownAutoPlay; }
     void SetBankerKnown(int on) { m_bankerKnown = on; }
     int GetBankerKnown() const { return m_bankerKnown; }
     int GetReadyMark(int pos) const { return m_ready[pos & 3]; }

@@ -30,6 +30,7 @@ CTableView::CTableView() : CGameTableView(IDD_TABLE_VIEW) {
     m_normalFont = CreateFont(-14, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_STROKE_PRECIS,
                               CLIP_STROKE_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH, "宋体");
     for (int& card : m_turnedBottom) card = -1;
+    m_board.Attach(this);
     LoadPngResources();
     LoadSkin();
 }

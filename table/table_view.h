@@ -7,6 +7,7 @@
 
 #include "app/game_table_view.h"
 #include "platform/gdi/image.h"
+#include "table/card_board.h"
 #include "table/seat_panel.h"
 
 // Bubble timers, one per view position (21 + position); the banner blinks on a timer of its own.
@@ -16,10 +17,11 @@ inline constexpr UINT_PTR IDT_BUBBLE_RIGHT = 23;
 inline constexpr UINT_PTR IDT_BUBBLE_SELF = 24;
 inline constexpr UINT_PTR IDT_WAIT_BANNER = 25;
 inline constexpr UINT_PTR IDT_TURNED_BOTTOM = 16;
+inline constexpr UINT kTurnedBottomMs = 3000;
 inline constexpr UINT kBubbleMs = 3000;
 inline constexpr UINT kBannerBlinkMs = 500;
 
-class CTableView : public CGameTableView {
+class CTableView : public CGameTableView, public CCardBoardHost {
     DECLARE_DYNCREATE(CTableView)
 public:
     CTableView();
@@ -27,6 +29,19 @@ public:
 
     CSeatPanel& GetSeats() { return m_seats; }
     CSeatPanelHooks* GetSeatPanel() override { return &m_seats; }
+    CCardBoard& GetBoard() { return m_board; }
+    BOOL IsDealing() override { return m_board.IsDealing(); }
+
+    // ---- The card board's host
+    CWnd* GetBoardWindow() override { return GetSafeHwnd() ? this : nullptr; }
+    int GetBoardWidth() override { return GetViewWidth(); }
+    int GetBoardHeight() override { return GetViewHeight(); }
+    void DrawBoardBackground(CDC* dc, const RECT& rect) override { DrawBackground(dc, rect); }
+    CRect GetSeatPanelRect(int pos) override { return m_seats.GetPanelRect(pos); }
+    void DrawSeatPanel(CDC* dc, int pos) override { m_seats.DrawPanel(dc, pos); }
+    CRect GetAutoPlayRect() override;
+    void DrawAutoPlay(CDC* dc) override { m_seats.DrawAutoPlay(dc); }
+    void ClearBubbles() override { HideAllBubbles(); }
     void OnInitialUpdate() override;
 
     // ---- Drawing (table_view_draw.cpp)
@@ -39,6 +54,13 @@ public:
     // Colour, cloth bitmap (the skin's: borrowed) and the banner picture again.
     void LoadSkin() override;
     POINT GetPlateOrigin() const { return m_plateOrigin; }
+    // The bottom of the banker-fixed notification (its first eight cards), shown turned up on the
+    // window for IDT_TURNED_BOTTOM's 3 seconds.
+    void ShowTurnedBottomFor(const int* list);
+    BOOL IsTurnedBottomShown() const { return m_turnedBottomTimer != 0; }
+    // The turned-up bottom's index: from the last kept card back, the first of the level that is not
+    // a joker, else 0.
+    int TurnedBottomIndex() const;
 
     // ---- Bubbles and the waiting banner (table_view_bubbles.cpp)
     void SetBubbleText(int viewPos, const char* text);
@@ -73,18 +95,22 @@ protected:
     void OnTimer(UINT_PTR id);
     void OnBubbleTimer(int viewPos);
     void OnBannerTimer();
+    void OnTurnedBottomTimer();
     DECLARE_MESSAGE_MAP()
 
 private:
     // The layers of one frame into the off-screen DC, then what goes straight onto the window.
     void DrawFrame(CDC* dc);
     void DrawOverlays(CDC* dc);
+    // The board's layers: deck, bottom, hands, played areas, the bottom again when it lies on top.
+    void DrawBoard(CDC* dc);
     BOOL ShowsBankerMarks() const;
     // The bury tip's 190x34 box.
     CRect GetTipBox() const;
     void LoadPngResources();
 
     CSeatPanel m_seats;
+    CCardBoard m_board;
     CxImage m_skinImage;
     // The program folder's cloth picture, for the sizes that stretch it.
     CxImage m_clothPicture;

@@ -50,12 +50,14 @@ void CTableView::DrawFrame(CDC* dc) {
     DrawBackground(dc, all);
     if (CRoundState* state = RoundState()) state->DrawInfoPanel(dc);
     for (int pos = 0; pos < 4; ++pos) m_seats.DrawPanel(dc, pos);
+    DrawBoard(dc);
     m_seats.DrawClock(dc);
 }
 
 void CTableView::DrawOverlays(CDC* dc) {
     m_seats.DrawWaitTip(0, 0, 0, 0, 0, 0, dc);
     m_seats.DrawCallPlate(m_plateOrigin.x, m_plateOrigin.y, 265, 37, 0, dc);
+    if (m_turnedBottomTimer) m_board.DrawTurnedBottom(dc, m_turnedBottom, TurnedBottomIndex());
     for (int pos = 0; pos < 4; ++pos) {
         if (!IsBubbleShown(pos)) continue;
         CRect r = GetBubbleRect(pos);
@@ -63,6 +65,21 @@ void CTableView::DrawOverlays(CDC* dc) {
     }
     if (ShowsBankerMarks())
         for (int pos = 0; pos < 4; ++pos) m_seats.DrawBankerMark(dc, pos);
+}
+
+void CTableView::DrawBoard(CDC* dc) {
+    m_board.DrawDeck(dc);
+    if (!m_board.bottomOnTop) m_board.DrawBottom(dc);
+    for (int pos = 0; pos < 4; ++pos) m_board.DrawHand(dc, pos);
+    for (int pos = 0; pos < 3; ++pos) m_board.DrawPlayed(dc, pos);
+    if (m_board.bottomOnTop) m_board.DrawBottom(dc);
+    m_board.DrawPlayed(dc, kViewPosOwn);
+}
+
+CRect CTableView::GetAutoPlayRect() {
+    CGameApp* app = GetApp();
+    if (!m_seats.GetOwnAutoPlay() || (app && app->IsOnlooker())) return CRect();
+    return m_seats.GetAutoPlayRect();
 }
 
 BOOL CTableView::ShowsBankerMarks() const {
@@ -106,6 +123,7 @@ void CTableView::LoadSkin() {
     // The skin library keeps its bitmaps: the view borrows the cloth and never deletes it.
     SetBackground(TableColor(), skinppGetBitmapRes("TableCloth"));
     m_clothPicture.Load((ProgramSkinFolder() + "TableCloth.bmp").c_str(), CXIMAGE_FORMAT_BMP);
+    m_board.LoadSkinBitmaps();
     m_bannerImage.Destroy();
     if (HRSRC png = FindResource(nullptr, MAKEINTRESOURCE(IDR_PNG_WAIT_BANNER), "PNG"))
         m_bannerImage.LoadResource(png, CXIMAGE_FORMAT_PNG);
