@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "table_pictures.h"
-#include "view_pictures.h"
 #include "res/gen/faces.h"
 
 namespace {
@@ -610,7 +609,6 @@ bool WriteSkin(const std::string& folder, const char* name, bool blue) {
     for (const SkinPicture& picture : kSkinPictures)
         if (!WriteSkinPicture(picture, skin + "/" + picture.name + ".png", blue)) return false;
     if (!WriteTableSkinFiles(skin)) return false;
-    if (!WriteViewSkinFiles(skin)) return false;
     return WriteFile(skin + "/skin.ico", SkinIcon(blue)) && WriteFile(skin + "/skin.ini", SkinIni(blue));
 }
 
@@ -665,7 +663,6 @@ int main(int argc, char** argv) {
         fprintf(stderr, "res_gen: cannot write the table's bitmaps\n");
         return 1;
     }
-    if (!WriteViewPngs(folder, &program)) return 1;
     if (!WriteDefaultSkin(folder)) {
         fprintf(stderr, "res_gen: cannot write the default skin\n");
         return 1;
