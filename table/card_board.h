@@ -27,7 +27,7 @@ struct DEAL_STATE {
     int slot;      // hand slot being filled (from 4)
     int pos;       // view position dealt to next
     int timerId;   // IDT_DEAL while the deal runs, else 0
-    int reserved;
+    int firstPos;  // the first dealt chair's view position
 };
 
 inline constexpr int kMaxFlightFrames = 64;
@@ -241,7 +241,6 @@ private:
     // Draws a picture at (x, y) through a mask of its size; nothing without the picture.
     void DrawMasked(CDC* dc, HBITMAP picture, HBITMAP mask, int x, int y, int w, int h);
     void DrawCardFace(CDC* dc, int card, int x, int y);
-    void DrawPlayedFrom(CDC* dc, int pos, CARD_SLOT (*areas)[kHandSlots]);
     // An off-screen repaint of `rect`: background, then `layers`, copied to the window. With
     // `invalidate` the window's own paint cycle consumes the rectangle.
     void RepaintRect(const CRect& rect, BOOL invalidate, const std::function<void(CDC*)>& layers);
