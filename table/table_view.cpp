@@ -1,11 +1,13 @@
 #include "table/table_view.h"
 
+#include "app/main_frame.h"
 #include "app/mavo_app.h"
 #include "app/round_state.h"
 #include "app/trace.h"
 #include "res/table_dialogs.h"
 #include "rules/records.h"
 #include "table/skin_files.h"
+#include "table/table_view2.h"
 #include "platform/afx/dc.h"
 
 IMPLEMENT_DYNCREATE(CTableView, CGameTableView)
@@ -61,6 +63,12 @@ void CTableView::OnSize(UINT type, int cx, int cy) {
     BOOL small = app && app->IsSmallScreen();
     int w = GetViewWidth(), h = GetViewHeight();
     m_plateOrigin = POINT{small ? w - 283 : w - 345, small ? h - 210 : h - 232};
+}
+
+CTableView2* CTableView::GetPointPanel() {
+    if (m_pointPanel) return m_pointPanel;
+    auto* frame = dynamic_cast<CMainFrame*>(GetTopLevelParent());
+    return frame ? dynamic_cast<CTableView2*>(frame->GetScorePane()) : nullptr;
 }
 
 void CTableView::OnPaint() {

@@ -42,6 +42,9 @@ public:
     CRect GetAutoPlayRect() override;
     void DrawAutoPlay(CDC* dc) override { m_seats.DrawAutoPlay(dc); }
     void ClearBubbles() override { HideAllBubbles(); }
+    // The panel given, else the main frame's score pane.
+    CTableView2* GetPointPanel() override;
+    void SetPointPanel(CTableView2* panel) { m_pointPanel = panel; }
     void OnInitialUpdate() override;
 
     // ---- Drawing (table_view_draw.cpp)
@@ -111,6 +114,7 @@ private:
 
     CSeatPanel m_seats;
     CCardBoard m_board;
+    CTableView2* m_pointPanel = nullptr;
     CxImage m_skinImage;
     // The program folder's cloth picture, for the sizes that stretch it.
     CxImage m_clothPicture;
