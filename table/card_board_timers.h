@@ -2,6 +2,7 @@
 // framework's, app/game_table_view.h).
 #pragma once
 
+#include "app/game_table_view.h"
 #include "platform/base/types.h"
 
 inline constexpr UINT_PTR IDT_BOTTOM_VIEW = 3;
