@@ -61,9 +61,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-inline BEGIN_MESSAGE_MAP(TimedTableView, CTableView)
-    ON_WM_TIMER()
-END_MESSAGE_MAP()
 
 // Four 32-bit words after another, little-endian.
 inline std::vector<BYTE> Words(std::initializer_list<int> words) {
@@ -128,6 +125,7 @@ protected:
         m_view->MoveWindow(1, 1, size.cx - 2, size.cy - 2);
         ASSERT_EQ(m_view->GetViewWidth(), size.cx);
         m_frame->SetActiveView(m_view);
+        m_frame->ShowWindow(SW_SHOW);
         m_app->m_pMainWnd = m_frame;
         m_view->OnInitialUpdate();
         m_view->GetSeats().LoadSeats();
