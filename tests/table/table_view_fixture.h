@@ -1,4 +1,4 @@
-// A seated table (own chair 2, users 100..103) in a main frame whose view is the table pane, headless,
+// A seated table (own chair 2, users 100..103; an onlooker watches chair 1) in a main frame whose view is the table pane, headless,
 // on the manual clock, with the game's requests going to a scripted sender, a recording sound player
 // and the pane's timers recorded as they fire.
 #pragma once
@@ -107,9 +107,10 @@ protected:
         m_app = std::make_unique<ViewApp>();
         m_app->GetGameSettings().Silence = 0;
         SESSION_ARGS args;
-        args.userId = 102;
+        // The seed's onlooker 500 watches chair 1.
+        args.userId = Onlooker() ? 500 : 102;
         args.tableNo = 4;
-        args.chairNo = 2;
+        args.chairNo = Onlooker() ? 1 : 2;
         args.onlooker = Onlooker() ? 1 : 0;
         m_app->GetRoster().SetSession(args);
         std::vector<BYTE> snapshot = SeedLobbySnapshot();
