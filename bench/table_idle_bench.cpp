@@ -69,7 +69,7 @@ void BM_TableIdle(benchmark::State& state) {
     }
     unsetenv("MAVO_HEADLESS");
     setenv("MAVO_TRACE", "1", 1);
-    double cpu = -1;
+    double cpu = -1, startup = -1;
     {
         ServerProcess server;
         ChildProcess lobby({MAVO_LOBBY_PATH, "--folder", base + "/lobby", "--config-home", base + "/cfg", "--client",
@@ -100,6 +100,7 @@ void BM_TableIdle(benchmark::State& state) {
         sleep(2);
         for (auto _ : state) {
             double before = CpuMs(pid);
+            startup = before;
             sleep(10);
             double after = CpuMs(pid);
             cpu = before >= 0 && after >= 0 ? after - before : -1;
@@ -117,6 +118,8 @@ void BM_TableIdle(benchmark::State& state) {
         return;
     }
     state.counters["cpu_ms"] = cpu;
+    // What the start took, to show the measure reads the right process.
+    state.counters["startup_cpu_ms"] = startup;
 }
 BENCHMARK(BM_TableIdle)->Iterations(1)->Unit(benchmark::kSecond);
 
