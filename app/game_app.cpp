@@ -1,4 +1,5 @@
 #include "app/game_app.h"
+#include "app/url_query.h"
 
 #include <dirent.h>
 #include <spawn.h>
@@ -495,9 +496,7 @@ CString CGameApp::BuildUrl(const char* address, BOOL appendSign) {
     std::string url = address ? address : "";
     if (!appendSign) return CString(url.c_str());
     CString sign = RequestSign();
-    url += url.find('?') == std::string::npos ? '?' : '&';
-    url += Format("uid=%d&sign=%s", GetUserId(), sign.GetString());
-    return CString(url.c_str());
+    return CString(AppendUrlQuery(url, Format("uid=%d&sign=%s", GetUserId(), sign.GetString())).c_str());
 }
 
 namespace {
