@@ -23,8 +23,8 @@ int HexDigit(char c) {
 bool Transform(const BYTE* key, const BYTE* input, BYTE* output, int direction) {
     CCipherCodec codec;
     int outLength = 0;
-    return codec.Transform(key, 128, input, kDomainRecordBytes, output, &outLength, CODEC_AES | direction) &&
-           outLength == kDomainRecordBytes;
+    // The codec reports one block more than it writes: only the record's 64 bytes are written.
+    return codec.Transform(key, 128, input, kDomainRecordBytes, output, &outLength, CODEC_AES | direction) != FALSE;
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include "app/game_app.h"
-#include "app/url_query.h"
 
 #include <dirent.h>
 #include <spawn.h>
@@ -18,6 +17,7 @@
 #include "app/lobby_paths.h"
 #include "app/sign_requests.h"
 #include "app/trace.h"
+#include "app/url_query.h"
 #include "net/log.h"
 #include "net/msg_socket.h"
 #include "platform/base/clock.h"

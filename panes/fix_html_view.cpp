@@ -48,6 +48,8 @@ BOOL CFixHtmlView::IsUrlAllowed(LPCSTR url) {
     std::string host = text.substr(0, text.find_first_of("/?#\\"));
     if (host.empty()) return FALSE;
     if (HasPrefix(host.c_str(), "javascript:")) return TRUE;
+    // A user part could make a listed name stand before the real host.
+    if (host.find('@') != std::string::npos) return FALSE;
     std::vector<std::string> list;
     if (LoadDomainList(list) == 0) return FALSE;
     for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
