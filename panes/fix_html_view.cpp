@@ -77,8 +77,19 @@ int CFixHtmlView::LoadDomainList(std::vector<std::string>& list) {
     return static_cast<int>(list.size());
 }
 
+void CFixHtmlView::OnNewWindow2(LPDISPATCH*, BOOL*) {
+    m_newWindowRequest = TRUE;
+}
+
+BOOL CFixHtmlView::TakeNewWindowRequest() {
+    BOOL request = m_newWindowRequest;
+    m_newWindowRequest = FALSE;
+    return request;
+}
+
 void CFixHtmlView::OnBeforeNavigate2(LPCSTR url, DWORD flags, LPCSTR targetFrameName, CByteArray& postedData,
                                      LPCSTR headers, BOOL* cancel) {
+    TakeNewWindowRequest();
     BOOL loadable = IsLoadableScheme(url, !m_blankUsed);
     if (loadable && url && strcasecmp(url, "about:blank") == 0) m_blankUsed = TRUE;
     if (!loadable || (m_filterOn && !IsUrlAllowed(url))) {

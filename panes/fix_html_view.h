@@ -33,12 +33,19 @@ public:
 
     void OnBeforeNavigate2(LPCSTR url, DWORD flags, LPCSTR targetFrameName, CByteArray& postedData,
                            LPCSTR headers, BOOL* cancel) override;
+    // A page asks for a window of its own: its address comes next to OnBeforeNavigate2, which decides
+    // it as any navigation; no window is ever made for it.
+    void OnNewWindow2(LPDISPATCH* dispatch, BOOL* cancel) override;
 
 protected:
+    // TRUE once after OnNewWindow2: the address being decided is a new window's.
+    BOOL TakeNewWindowRequest();
+
     // The game's settings file, which holds the domain key.
     virtual CString GetSettingsPath();
 
     BOOL m_filterOn = FALSE;
     CString m_domainFile;
     BOOL m_blankUsed = FALSE;
+    BOOL m_newWindowRequest = FALSE;
 };

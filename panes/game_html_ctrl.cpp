@@ -20,6 +20,11 @@ CGameHtmlCtrl::~CGameHtmlCtrl() {
 void CGameHtmlCtrl::OnBeforeNavigate2(LPCSTR url, DWORD flags, LPCSTR targetFrameName, CByteArray& postedData,
                                       LPCSTR headers, BOOL* cancel) {
     CUrlCommand command(url, this);
+    // A window of its own never opens inside the control, not even through the command that would.
+    if (TakeNewWindowRequest() && command.IsOldWindow()) {
+        *cancel = TRUE;
+        return;
+    }
     if (command.Execute()) {
         *cancel = TRUE;
         if (m_notifyParent && command.IsAppCommandNamed("memberclose"))

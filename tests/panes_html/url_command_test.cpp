@@ -97,6 +97,8 @@ protected:
                          {"listed", "http://www.listed.test/next.html"},
                          {"unlisted", "http://unlisted.test/next.html"},
                          {"blank", "http://www.listed.test/next.html", true},
+                         {"old-blank", "kvoold://www.listed.test/next.html", true},
+                         {"new-blank", "kvonew://www.listed.test/next.html", true},
                          {"file", "file:///etc/passwd"},
                          {"data", "data:text/html,<b>x</b>"},
                          {"ftp", "ftp://www.listed.test/x"}}});
@@ -338,6 +340,19 @@ TEST_F(UrlCommandTest, TheFilterRefusesUnlistedPagesAndANewWindowLoadsNothing) {
     EXPECT_EQ(ctrl->asked.back(), "http://www.listed.test/next.html");
     EXPECT_EQ(engine.Fetched().size(), before);
     EXPECT_EQ(ctrl->GetBrowserWindow().Uri(), "http://www.listed.test/advert.html");
+    // Nor through the command that opens an address inside the control.
+    app.built.clear();
+    Click("old-blank");
+    EXPECT_EQ(ctrl->asked.back(), "kvoold://www.listed.test/next.html");
+    EXPECT_TRUE(app.built.empty());
+    EXPECT_EQ(engine.Fetched().size(), before);
+    EXPECT_EQ(ctrl->GetBrowserWindow().Uri(), "http://www.listed.test/advert.html");
+    // The external browser's command goes where it always goes, outside.
+    Click("new-blank");
+    std::vector<std::vector<std::string>> opened = Spawned();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0],
+              (std::vector<std::string>{"xdg-open", "http://www.listed.test/next.html?uid=777&sign=s1gn"}));
     Click("listed");
     EXPECT_EQ(ctrl->GetBrowserWindow().Title(), "Next");
 }
