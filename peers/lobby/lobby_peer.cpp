@@ -104,6 +104,14 @@ bool CLobbyPeer::PrepareFolder(std::string* error) {
     fs::path faces = fs::path(GetModuleFolder()) / ".." / "share" / "face";
     if (fs::is_directory(faces, failed))
         fs::copy(faces, folder + "/Share/Image/face", fs::copy_options::update_existing | fs::copy_options::recursive, failed);
+    // The card-image module the client's card board loads from the lobby folder, built beside the
+    // programs. Renamed into place: a client may have the old file mapped.
+    fs::path cards = fs::path(GetModuleFolder()) / "zqcardres.dll";
+    if (fs::is_regular_file(cards, failed)) {
+        std::string copy = folder + "/zqcardres.dll.new";
+        if (fs::copy_file(cards, copy, fs::copy_options::overwrite_existing, failed))
+            fs::rename(copy, folder + "/zqcardres.dll", failed);
+    }
     std::string ini = folder + "/VoruDiru.ini";
     if (!WritePrivateProfileString("LOBBY", "Name", kLobbyTitle, ini.c_str())) {
         *error = "cannot write " + ini;
