@@ -38,11 +38,12 @@ struct Font {
     const char* family;
     PangoWeight weight;
     double pixels;
+    double embolden = 0;  // an outline of this width around the glyphs: small Han glyphs are thin
 };
 
 constexpr Font kRankFont{"DejaVu Sans Condensed", PANGO_WEIGHT_BOLD, 15};
 constexpr Font kCourtFont{"DejaVu Serif", PANGO_WEIGHT_BOLD, 34};
-constexpr Font kHanFont{"WenQuanYi Zen Hei", PANGO_WEIGHT_BOLD, 12};
+constexpr Font kHanFont{"WenQuanYi Zen Hei", PANGO_WEIGHT_BOLD, 11, 0.3};
 
 PangoLayout* Layout(cairo_t* cr, const char* utf8, const Font& font) {
     PangoLayout* layout = pango_cairo_create_layout(cr);
@@ -92,7 +93,17 @@ void Text(cairo_t* cr, const char* utf8, const Font& font, double cx, double cy,
     cairo_restore(cr);
     cairo_path_destroy(path);
     SetRgb(cr, rgb);
-    cairo_fill(cr);
+    if (font.embolden > 0) {
+        cairo_save(cr);
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+        cairo_fill_preserve(cr);
+        cairo_set_line_width(cr, font.embolden);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke(cr);
+        cairo_restore(cr);
+    } else {
+        cairo_fill(cr);
+    }
     g_object_unref(layout);
 }
 
@@ -290,8 +301,8 @@ void Index(cairo_t* cr, int suit, int rank) {
 
 void JokerIndex(cairo_t* cr, bool big) {
     uint32_t ink = big ? kRed : kBlack;
-    Text(cr, big ? Utf8(u8"大") : Utf8(u8"小"), kHanFont, kStrip / 2.0 + 0.5, 9, ink);
-    Text(cr, Utf8(u8"王"), kHanFont, kStrip / 2.0 + 0.5, 23, ink);
+    Text(cr, big ? Utf8(u8"大") : Utf8(u8"小"), kHanFont, kStrip / 2.0, 9, ink);
+    Text(cr, Utf8(u8"王"), kHanFont, kStrip / 2.0, 23, ink);
 }
 
 // Pip places of the number cards on a 3-column grid: column 0..2, row 0..6 (row 3 the middle).

@@ -244,6 +244,11 @@ TEST_F(CardModule, FacesDifferInTheVisibleStripAndShowTheirSuitsColour) {
             EXPECT_GE(darkInk, 30) << "face " << i;
             EXPECT_EQ(redInk, 0) << "face " << i;
         }
+        // The index stays inside the strip: the next card, 14 or 15 pixels on, cuts none of it.
+        const Pixels& face = m_pictures[IDB_CARD_FACE_FIRST + i];
+        for (int y = 1; y < 34; ++y)
+            for (int x = 13; x < 16; ++x)
+                EXPECT_EQ(face.At(x, y), 0xFFFFFFu) << "face " << i << " at " << x << "," << y;
     }
 }
 

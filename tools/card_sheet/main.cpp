@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
     Pixels backMask = Load(nullptr, IDB_BACK_MASK), backMaskWide = Load(nullptr, IDB_BACK_MASK_WIDE);
     Pixels marker = Load(nullptr, IDB_BOTTOM_MARKER);
 
-    Sheet sheet(1400, 1500);
+    Sheet sheet(1400, 1260);
     // The 54 faces, a suit a row, and the eight further pictures.
     for (int i = 0; i < kCardFaceCount; ++i) {
         int x = 10 + (i % 13) * 78, y = 10 + (i / 13) * 112;
