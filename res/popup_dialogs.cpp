@@ -13,7 +13,8 @@ constexpr DialogItemTemplate kQuitItems[] = {
     {WC_STATIC, IDC_QUIT_PICTURE, kChild | SS_BITMAP, 0, 5, 5, 22, 22, nullptr},
     {WC_STATIC, -1, kChild | SS_LEFT | SS_NOPREFIX, 0, 5, 32, 24, 20, "请求\r\n退出"},
     {WC_STATIC, IDC_QUIT_NAME, kChild | SS_LEFT | SS_NOPREFIX | SS_NOTIFY, 0, 32, 5, 96, 10, ""},
-    {WC_EDIT, IDC_QUIT_REASON, kChild | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 0, 32, 17, 96, 32, ""},
+    // Read-only text that wraps: a static (the platform's edit keeps one line).
+    {WC_STATIC, IDC_QUIT_REASON, kChild | SS_LEFT | SS_NOPREFIX, 0, 32, 17, 96, 32, ""},
     {WC_STATIC, IDC_QUIT_AGREE, kChild | SS_LEFT | SS_NOTIFY, 0, 76, 55, 18, 10, "同意"},
     {WC_STATIC, IDC_QUIT_REFUSE, kChild | SS_LEFT | SS_NOTIFY, 0, 104, 55, 18, 10, "拒绝"},
 };
