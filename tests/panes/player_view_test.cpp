@@ -386,3 +386,14 @@ TEST_F(RowMenuTest, ARightClickOpensTheMenuAndAScriptedClickCommandsDetails) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayerListTest, AnOnlookerWhoJoinsGetsARowAtTheEnd) {
+    m_frame->OnLookerEnter(MakeUser(510, 3, true, "新看客"));
+    EXPECT_THAT(Rows(), ::testing::ElementsAre(100, 101, 102, 103, 500, 510));
+    EXPECT_EQ(Cell(510, "旁观对象"), "玩家103");
+    EXPECT_NE(Roster().FindUser(510), nullptr);
+}
+
+}  // namespace
