@@ -6,6 +6,7 @@
 #include "app/resource_bitmap.h"
 #include "app/session_roster.h"
 #include "app/sounds.h"
+#include "app/trace.h"
 #include "res/popup_dialogs.h"
 
 namespace {
@@ -67,6 +68,16 @@ BOOL CAskPopupDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     return CSlidePopupDlg::OnCommand(wParam, lParam);
 }
 
+void CAskPopupDlg::OnSlideUpDone() {
+    if (!IsTraceOn()) return;
+    CRect agree, refuse;
+    m_agreeLink.GetWindowRect(&agree);
+    m_refuseLink.GetWindowRect(&refuse);
+    Trace("popup-risen %u asker=%d agree=%d,%d refuse=%d,%d", m_layout.templateId, m_askerUserId,
+          static_cast<int>(agree.CenterPoint().x), static_cast<int>(agree.CenterPoint().y),
+          static_cast<int>(refuse.CenterPoint().x), static_cast<int>(refuse.CenterPoint().y));
+}
+
 void CAskPopupDlg::Answer(BOOL agree) {
     // One answer per question: a click while sinking answers nothing more.
     if (m_answered) return;
@@ -74,6 +85,7 @@ void CAskPopupDlg::Answer(BOOL agree) {
     ::ReleaseCapture();
     PlaySoundRes(IDSND_CLICK);
     StartSlideDown();
+    Trace("popup-answer %u asker=%d agree=%d", m_layout.templateId, m_askerUserId, agree ? 1 : 0);
     if (m_owner && ::IsWindow(m_owner->GetSafeHwnd()))
         m_owner->PostMessage(m_layout.replyMessage, static_cast<WPARAM>(m_askerUserId), agree ? 1 : 0);
 }

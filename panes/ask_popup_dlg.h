@@ -10,6 +10,7 @@ class CAskPopupDlg : public CSlidePopupDlg {
 public:
     // The ids of the controls and the answer message of one popup.
     struct Layout {
+        UINT templateId;
         int pictureId;
         int nameId;
         int agreeId;
@@ -34,6 +35,8 @@ public:
 protected:
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // Risen: a trace line tells where its links are on the screen.
+    void OnSlideUpDone() override;
 
 private:
     void LoadPicture();

@@ -8,7 +8,7 @@
 
 CQuitAskPopup::CQuitAskPopup(CWnd* owner, int askerUserId, const char* reason)
     : CAskPopupDlg(owner, askerUserId,
-                   Layout{IDC_QUIT_PICTURE, IDC_QUIT_NAME, IDC_QUIT_AGREE, IDC_QUIT_REFUSE, WM_QUIT_REPLY}) {
+                   Layout{IDD_QUIT_ASK_POPUP, IDC_QUIT_PICTURE, IDC_QUIT_NAME, IDC_QUIT_AGREE, IDC_QUIT_REFUSE, WM_QUIT_REPLY}) {
     if (!reason) return;
     // Within the field, cut at a character boundary, terminated.
     size_t length = strnlen(reason, kReasonBytes);

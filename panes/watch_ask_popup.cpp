@@ -5,4 +5,4 @@
 
 CWatchAskPopup::CWatchAskPopup(CWnd* owner, int askerUserId)
     : CAskPopupDlg(owner, askerUserId,
-                   Layout{IDC_WATCH_PICTURE, IDC_WATCH_NAME, IDC_WATCH_AGREE, IDC_WATCH_REFUSE, WM_VIEW_CARDS_REPLY}) {}
+                   Layout{IDD_WATCH_ASK_POPUP, IDC_WATCH_PICTURE, IDC_WATCH_NAME, IDC_WATCH_AGREE, IDC_WATCH_REFUSE, WM_VIEW_CARDS_REPLY}) {}
