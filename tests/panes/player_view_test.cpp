@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "controls/owner_draw_menu.h"
 #include "tests/panes/player_fixture.h"
@@ -394,6 +395,61 @@ TEST_F(PlayerListTest, AnOnlookerWhoJoinsGetsARowAtTheEnd) {
     EXPECT_THAT(Rows(), ::testing::ElementsAre(100, 101, 102, 103, 500, 510));
     EXPECT_EQ(Cell(510, "旁观对象"), "玩家103");
     EXPECT_NE(Roster().FindUser(510), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The custom draw: each sub-item of the own row in the bold font, the others in the normal one.
+TEST_F(PlayerListTest, TheOwnRowIsDrawnBold) {
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    NMLVCUSTOMDRAW draw{};
+    draw.nmcd.hdr.hwndFrom = List().GetSafeHwnd();
+    draw.nmcd.hdr.idFrom = CGamePlayerView::kListId;
+    draw.nmcd.hdr.code = NM_CUSTOMDRAW;
+    draw.nmcd.hdc = dc;
+    auto send = [&](DWORD stage, int userId) {
+        draw.nmcd.dwDrawStage = stage;
+        draw.nmcd.lItemlParam = userId;
+        return m_view->SendMessage(WM_NOTIFY, CGamePlayerView::kListId, reinterpret_cast<LPARAM>(&draw));
+    };
+    EXPECT_EQ(send(CDDS_PREPAINT, 0), CDRF_NOTIFYITEMDRAW);
+    EXPECT_EQ(send(CDDS_ITEMPREPAINT, 102), CDRF_NOTIFYSUBITEMDRAW);
+    EXPECT_EQ(send(CDDS_ITEMPREPAINT | CDDS_SUBITEM, 102), CDRF_NEWFONT);
+    EXPECT_EQ(::GetCurrentObject(dc, OBJ_FONT), m_view->GetBoldFont().m_hObject);
+    EXPECT_EQ(send(CDDS_ITEMPREPAINT | CDDS_SUBITEM, 101), CDRF_NEWFONT);
+    EXPECT_EQ(::GetCurrentObject(dc, OBJ_FONT), m_view->GetNormalFont().m_hObject);
+    LOGFONT bold{};
+    m_view->GetBoldFont().GetLogFont(&bold);
+    EXPECT_EQ(bold.lfWeight, FW_BOLD);
+    // The relation colours are read but not shown: the text background stays the list's.
+    draw.clrTextBk = CPlayerView::kListBackground;
+    Roster().GetChairRecord(1)->friendFlag = 1;
+    send(CDDS_ITEMPREPAINT | CDDS_SUBITEM, 101);
+    EXPECT_EQ(draw.clrTextBk, CPlayerView::kListBackground);
+    EXPECT_EQ(List().GetTextBkColor(), CPlayerView::kListBackground);
+    ::DeleteDC(dc);
+}
+
+}  // namespace
+
+namespace {
+
+// The relation colours come from [PLAYER] of the own user's file in the lobby's folder.
+TEST_F(PlayerListTest, RelationColoursFromTheUsersFile) {
+    EXPECT_EQ(m_view->GetFriendColour(), 8421440u) << "no lobby folder: the defaults";
+    EXPECT_EQ(m_view->GetKnowColour(), 10715996u);
+    EXPECT_EQ(m_view->GetUnwelcomeColour(), 3158064u);
+    TempFolder config;
+    ScopedEnv home("XDG_CONFIG_HOME", config.Path().c_str());
+    std::filesystem::create_directories(m_folder.File("lobby/users"));
+    WriteText(config.File("qnvt.ini"), "[SYSTEM]\nExePath=" + m_folder.File("lobby/VoruDiru.exe") + "\n");
+    WriteText(m_folder.File("lobby/users/102.dat"), "[PLAYER]\nFriendColor=255\nKnowColor=65280\n");
+    m_view->OnInitialUpdate();
+    EXPECT_EQ(m_view->GetFriendColour(), 255u);
+    EXPECT_EQ(m_view->GetKnowColour(), 65280u);
+    EXPECT_EQ(m_view->GetUnwelcomeColour(), 3158064u);
 }
 
 }  // namespace
