@@ -472,15 +472,17 @@ void CGamePlayerView::OnContextMenu(CWnd*, CPoint point) {
 BOOL CGamePlayerView::StartPopup(CSlidePopupDlg* popup, UINT templateId, int width, int height) {
     CGameApp* app = GetApp();
     CWnd* main = app ? app->m_pMainWnd : nullptr;
-    CRect frame(0, 0, 0, 0);
-    if (main && main->GetSafeHwnd()) main->GetWindowRect(&frame);
     int w = static_cast<int>(ScaleX(width)), h = static_cast<int>(ScaleY(height));
     popup->SetTopColour(kPopupColour);
     popup->SetBottomColour(kPopupColour);
     popup->SetSize(w, h);
-    popup->SetLeft(frame.right - w - static_cast<int>(ScaleX(kPopupMargin)));
-    // The baseline 10 above the main window's bottom edge.
-    popup->OffsetBottom(popup->GetBaseline() - (frame.bottom - static_cast<int>(ScaleY(kPopupMargin))));
+    // Inside the main window's bottom right corner; without one, the work area's default place.
+    if (main && main->GetSafeHwnd()) {
+        CRect frame;
+        main->GetWindowRect(&frame);
+        popup->SetLeft(frame.right - w - static_cast<int>(ScaleX(kPopupMargin)));
+        popup->OffsetBottom(popup->GetBaseline() - (frame.bottom - static_cast<int>(ScaleY(kPopupMargin))));
+    }
     popup->SetStayTime(kPopupStaySeconds);
     HWND front = main ? main->GetSafeHwnd() : nullptr;
     if (!popup->CreatePopup(templateId, front, this)) {
