@@ -106,7 +106,7 @@ TEST_F(PlayerListTest, RemoveWatcherForgetsRowAllowanceAndRecord) {
 std::vector<BYTE> ResultBody(int count, size_t size) {
     std::vector<BYTE> body = Zeros(size);
     PutInt(body, 8, count);
-    for (int chair = 0; chair < 8 && 416 + 16 * chair + 16 <= size; ++chair) {
+    for (int chair = 0; chair < 8 && 416 + 16 * static_cast<size_t>(chair) + 16 <= size; ++chair) {
         PutInt(body, 160 + 4 * chair, 100 * (chair + 1));
         PutInt(body, 288 + 4 * chair, chair + 1);
         PutInt(body, 192 + 4 * chair, 1000 * (chair + 1));
