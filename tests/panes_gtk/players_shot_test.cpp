@@ -83,8 +83,8 @@ TEST_F(PlayerScenes, TheListWithItsRowMenuOpen) {
 TEST_F(PlayerScenes, BothPopupsMidRise) {
     std::string quitPath = ShotPath("panes-popup-quit.png"), watchPath = ShotPath("panes-popup-watch.png");
     RECT quit{}, watch{};
-    ASSERT_EQ(RunAskPopupScene(true, quitPath, &quit), 0);
-    ASSERT_EQ(RunAskPopupScene(false, watchPath, &watch), 0);
+    ASSERT_EQ(RunAskPopupScene(true, quitPath, &quit, true), 0);
+    ASSERT_EQ(RunAskPopupScene(false, watchPath, &watch, true), 0);
     EXPECT_EQ(quit.right - quit.left, 200);
     EXPECT_EQ(watch.right - watch.left, 160);
     EXPECT_LT(quit.bottom - quit.top, 105) << "caught while rising";
