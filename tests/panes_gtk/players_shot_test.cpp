@@ -16,7 +16,7 @@ constexpr uint32_t kListBack = 0xF0FFFF;  // the game's list background
 constexpr uint32_t kTeal = 0x008080;      // the popups' gradient
 
 std::string ShotPath(const std::string& name) {
-    std::filesystem::path shots = std::filesystem::path(ArtefactPath("shots"));
+    std::filesystem::path shots = MAVO_SHOTS_DIR;
     std::filesystem::create_directories(shots);
     return (shots / name).string();
 }
