@@ -138,7 +138,10 @@ BOOL CPlayerInfoDlg::OnEraseBkgnd(CDC* dc) {
 }
 
 HBRUSH CPlayerInfoDlg::OnCtlColor(CDC* dc, CWnd* window, UINT ctlColor) {
-    if (ctlColor == CTLCOLOR_STATIC) {
+    // The links keep their own colours.
+    const bool link = window && (window->GetSafeHwnd() == m_close.GetSafeHwnd() ||
+                                 window->GetSafeHwnd() == m_refresh.GetSafeHwnd());
+    if (ctlColor == CTLCOLOR_STATIC && !link) {
         dc->SetBkMode(TRANSPARENT);
         return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
     }

@@ -24,7 +24,7 @@ const DialogTemplate kOperate{IDD_OPERATE_VIEW, WS_CHILD | DS_SETFONT | DS_CONTR
 constexpr DialogItemTemplate kQuitItems[] = {
     {WC_STATIC, IDC_QUIT_TEXT, kLabel, 0, 12, 8, 198, 30,
      "游戏还没有结束，强行退出要扣分，还要扣银子。\r\n您也可以请求其他玩家同意您退出，请写下原因："},
-    {WC_EDIT, IDC_QUIT_REASON, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 12, 44, 198, 14,
+    {WC_EDIT, IDC_QUIT_REASON, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 12, 42, 198, 14,
      ""},
     {WC_BUTTON, IDC_QUIT_ASK, kPush, 0, 16, 83, 55, 17, "请求退出"},
     {WC_BUTTON, IDOK, kPush, 0, 86, 83, 53, 17, "强行退出"},
