@@ -174,3 +174,36 @@ TEST_F(FrameDialogsTest, TheDetailsDialogIsMadeOnceAndPlacedBesideThePlayerList)
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<DWORD> SentIds(const CPanesTestApp& app) {
+    std::vector<DWORD> ids;
+    for (const Sent& s : app.requester.sent) ids.push_back(s.id);
+    return ids;
+}
+
+TEST_F(FrameDialogsTest, TheCloseButtonAsksToQuitWhenTheServerWantsTheExitConfirmed) {
+    ASSERT_NE(Operate(), nullptr);
+    HWND frame = m_frame->GetSafeHwnd();
+    HWND close = Operate()->GetButton(3).GetSafeHwnd();
+    for (int end : {IDCANCEL, IDOK}) {
+        SCOPED_TRACE(end);
+        m_app.requester.sent.clear();
+        m_app.requester.script.push_back(WithData(RC_CONFIRM_EXIT, Zeros(4)));
+        ModalPlayer player("请求退出", [end](HWND dialog) { ModalPlayer::Click(dialog, end); });
+        Operate()->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OPERATE_CLOSE, BN_CLICKED), reinterpret_cast<LPARAM>(close));
+        Pump();
+        EXPECT_TRUE(player.Found());
+        if (end == IDCANCEL) {
+            EXPECT_EQ(SentIds(m_app), (std::vector<DWORD>{REQ_QUERY_EXIT}));
+            EXPECT_TRUE(::IsWindow(frame)) << "the player stays";
+        } else {
+            EXPECT_EQ(SentIds(m_app), (std::vector<DWORD>{REQ_QUERY_EXIT, REQ_LEAVE_TABLE}));
+            EXPECT_FALSE(::IsWindow(frame)) << "the forced quit closes the frame";
+        }
+    }
+    m_frame = nullptr;
+}
+
+}  // namespace
