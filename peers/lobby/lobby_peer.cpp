@@ -400,7 +400,7 @@ void CLobbyPeer::OnControl(const std::string& line) {
         Emit("ok send " + std::to_string(sent) + " " + Number(result));
         return;
     }
-    if (verb == "user-left" || verb == "watcher") {
+    if (verb == "user-left" || verb == "watcher" || verb == "user-info") {
         int userId = 0, chair = 0;
         in >> userId >> chair;
         if (!m_client) {
@@ -411,6 +411,10 @@ void CLobbyPeer::OnControl(const std::string& line) {
         if (verb == "user-left") {
             LOBBY_USER_LEFT left{m_handle, userId, m_options.session.tableNo, chair};
             sent = SendRecord(m_client, CD_USER_LEFT, &left, sizeof left, nullptr);
+        } else if (verb == "user-info") {
+            // As the lobby answers a details request, for any chair.
+            USER_RECORD user = MakeUser(userId, chair, 0, "user" + std::to_string(userId));
+            sent = SendRecord(m_client, CD_USER_INFO, &user, sizeof user, nullptr);
         } else {
             USER_RECORD user = MakeUser(userId, chair, 1, "watcher" + std::to_string(userId));
             sent = SendRecord(m_client, CD_WATCHER_JOINED, &user, sizeof user, nullptr);

@@ -5,6 +5,7 @@
 //   send <kind> <hex|->       send a record of that kind (enciphered when the kind is)
 //   user-left <user> <chair>  CD_USER_LEFT for the session's table
 //   watcher <user> <chair>    CD_WATCHER_JOINED
+//   user-info <user> <chair>  CD_USER_INFO, as the answer to a details request
 //   sign <text> | sign-mute   the answer to sign requests, or none
 //   launch [relaunched]       start the client (again); relaunched: with the command line the client
 //                             gives itself when it restarts (onlooker 0, relaunched 1)
