@@ -10,10 +10,27 @@
 #include "panes/quit_request_dlg.h"
 #include "panes/settings_dlg.h"
 #include "platform/afx/frame_wnd.h"
+#include "platform/base/path.h"
 #include "platform/skin/skin.h"
 #include "tools/demo/scene_support.h"
 
 namespace {
+
+// The default skin, whatever the program folder's settings file names: a scene neither reads nor
+// writes that file.
+class CSceneSkins : public CMavoSkinManager {
+public:
+    bool UseDefaultSkin() {
+        m_currentPath = GetModuleFolder() + "skins/skin1/skin.ini";
+        return SkinLoad(m_currentPath.c_str(), 1) == 1;
+    }
+};
+
+class CSceneMavoApp : public CMavoApp {
+public:
+    CSkinManager* GetSkinManager() override { return &skins; }
+    CSceneSkins skins;
+};
 
 // What every scene stands on: the display, a seated session in chair 2 and the default skin.
 class CSceneApp {
@@ -25,19 +42,19 @@ public:
         args.tableNo = 4;
         args.chairNo = 2;
         m_app.GetRoster().SetSession(args);
-        m_app.GetSkinManager()->Load();
+        if (!m_app.skins.UseDefaultSkin()) fprintf(stderr, "mavo_demo: the default skin is missing\n");
         m_started = true;
         return true;
     }
     ~CSceneApp() {
         if (!m_started) return;
-        m_app.GetSkinManager()->Unload();
+        SkinUnload();
         StopSceneDisplay();
     }
     CMavoApp& App() { return m_app; }
 
 private:
-    CMavoApp m_app;
+    CSceneMavoApp m_app;
     bool m_started = false;
 };
 
