@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/lobby_messages.h"
 #include "app/utils.h"
 #include "panes/player_info_dlg.h"
 #include "res/operate_dialogs.h"
@@ -174,6 +175,45 @@ TEST_F(PlayerInfoTest, TheCloseLinkAndEscOnlyHideIt) {
     m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     EXPECT_TRUE(::IsWindow(m_window));
     EXPECT_FALSE(::IsWindowVisible(m_window));
+}
+
+}  // namespace
+
+namespace {
+
+// The lobby's top window, as the client finds it by its class; keeps what is posted to it.
+struct LobbyMessage {
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+};
+std::vector<LobbyMessage> g_lobbyMessages;
+
+LRESULT LobbyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_LOBBY_REFRESH_USER) g_lobbyMessages.push_back({message, wParam, lParam});
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+TEST_F(PlayerInfoTest, TheRefreshLinkAsksTheLobbyForTheRecordAgain) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = LobbyProc;
+    wc.lpszClassName = LOBBY_FRAME_CLASS;
+    RegisterClass(&wc);
+    HWND lobby = CreateWindow(LOBBY_FRAME_CLASS, "lobby", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                              nullptr);
+    ASSERT_NE(lobby, nullptr);
+    g_lobbyMessages.clear();
+    USER_RECORD r{};
+    r.userId = 103;
+    m_dialog->SetUserRecord(r);
+    m_dialog->ShowWindow(SW_SHOW);
+    m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_INFO_REFRESH, STN_CLICKED),
+                          reinterpret_cast<LPARAM>(m_dialog->GetDlgItem(IDC_INFO_REFRESH)->GetSafeHwnd()));
+    Pump();
+    ASSERT_EQ(g_lobbyMessages.size(), 1u);
+    EXPECT_EQ(g_lobbyMessages[0].lParam, 103);
+    EXPECT_TRUE(::IsWindowVisible(m_window)) << "it stays open for the new record";
+    DestroyWindow(lobby);
 }
 
 }  // namespace
