@@ -195,3 +195,22 @@ TEST_F(QuitRequestTest, AChairOutsideTheTableTouchesNoCounter) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(QuitRequestTest, ARequestThatCannotBeSentIsNotCounted) {
+    Scripted failed;
+    failed.result = FALSE;
+    m_app.requester.script.push_back(failed);
+    INT_PTR result = 0;
+    {
+        ModalPlayer player("请求退出", [](HWND dialog) { ModalPlayer::Click(dialog, IDC_QUIT_ASK); });
+        CQuitRequestDlg dialog;
+        result = dialog.DoModal();
+    }
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(m_app.QuitAsks().size(), 1u) << "tried once";
+    EXPECT_EQ(State().Snapshot().quitAskCounts[2], 0) << "and not counted";
+}
+
+}  // namespace
