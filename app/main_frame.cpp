@@ -142,7 +142,10 @@ BOOL CMainFrame::ConfirmExit() {
     const int asked = game->GetRoundState().GetQuitAskCount(app->GetChairNo());
     if (asked < 0 || asked >= 2) return CGameFrameWnd::ConfirmExit();
     PlaySoundRes(IDSND_POPUP);
-    return RunQuitRequestDialog() == IDOK ? TRUE : FALSE;
+    Trace("quit request");
+    const INT_PTR result = RunQuitRequestDialog();
+    Trace("quit request ended %d", static_cast<int>(result));
+    return result == IDOK ? TRUE : FALSE;
 }
 
 INT_PTR CMainFrame::RunQuitRequestDialog() {
