@@ -22,15 +22,15 @@ const DialogTemplate kOperate{IDD_OPERATE_VIEW, WS_CHILD | DS_SETFONT | DS_CONTR
 
 // The dialog moves its three buttons to their pixel places when it starts.
 constexpr DialogItemTemplate kQuitItems[] = {
-    {WC_STATIC, IDC_QUIT_TEXT, kLabel, 0, 12, 8, 198, 30,
+    {WC_STATIC, IDC_QUIT_TEXT, kLabel, 0, 12, 8, 198, 24,
      "游戏还没有结束，强行退出要扣分，还要扣银子。\r\n您也可以请求其他玩家同意您退出，请写下原因："},
-    {WC_EDIT, IDC_QUIT_REASON, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 12, 42, 198, 14,
+    {WC_EDIT, IDC_QUIT_REASON, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 12, 36, 198, 14,
      ""},
     {WC_BUTTON, IDC_QUIT_ASK, kPush, 0, 16, 83, 55, 17, "请求退出"},
     {WC_BUTTON, IDOK, kPush, 0, 86, 83, 53, 17, "强行退出"},
     {WC_BUTTON, IDCANCEL, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 153, 83, 53, 17, "继续游戏"},
 };
-const DialogTemplate kQuit{IDD_QUIT_REQUEST, kModal, 0, 0, 0, 222, 112, "请求退出", "宋体", 9, kQuitItems,
+const DialogTemplate kQuit{IDD_QUIT_REQUEST, kModal, 0, 0, 0, 222, 86, "请求退出", "宋体", 9, kQuitItems,
                            std::size(kQuitItems), nullptr};
 
 // The portrait is drawn at (10, 4) pixels, above the first row.
