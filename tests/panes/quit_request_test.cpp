@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/utils.h"
 #include "panes/quit_request_dlg.h"
 #include "res/operate_dialogs.h"
 #include "tests/panes/panes_fixture.h"
@@ -211,6 +212,22 @@ TEST_F(QuitRequestTest, ARequestThatCannotBeSentIsNotCounted) {
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(m_app.QuitAsks().size(), 1u) << "tried once";
     EXPECT_EQ(State().Snapshot().quitAskCounts[2], 0) << "and not counted";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QuitRequestTest, TheButtonPlacesAreScaledToTheScreen) {
+    SetScreenDpiSource([] { return ScreenDpi{120, 144}; });
+    CQuitRequestDlg dialog;
+    ASSERT_TRUE(dialog.Create(IDD_QUIT_REQUEST));
+    // (24, 125) 82 x 25 at 96 dpi: x and width by 1.25, y and height by 1.5, truncated.
+    EXPECT_EQ(Place(dialog, IDC_QUIT_ASK), CRect(30, 187, 30 + 102, 187 + 37));
+    EXPECT_EQ(Place(dialog, IDOK), CRect(161, 187, 161 + 100, 187 + 37));
+    EXPECT_EQ(Place(dialog, IDCANCEL), CRect(286, 187, 286 + 100, 187 + 37));
+    dialog.DestroyWindow();
+    SetScreenDpiSource(nullptr);
 }
 
 }  // namespace
