@@ -120,19 +120,26 @@ TEST_F(FrameDialogsTest, ConfirmingTheExitGoesThroughTheQuitRequest) {
         EXPECT_EQ(m_frame->ConfirmExit(), end == IDOK ? TRUE : FALSE);
         EXPECT_TRUE(player.Found());
     }
-    // After two requests (or in a system-seating room) the framework's box asks instead.
-    State().Snapshot().quitAskCounts[2] = 2;
-    std::string text;
-    {
-        ModalPlayer box("提示", [&](HWND dialog) {
-            char buffer[256] = {};
-            ::GetDlgItemText(dialog, IDC_COUNTDOWN_TEXT, buffer, sizeof buffer);
-            text = buffer;
-            ModalPlayer::Click(dialog, IDOK);
-        });
-        EXPECT_TRUE(m_frame->ConfirmExit());
+    // After two requests, or in a system-seating room, the framework's box asks instead.
+    for (bool systemSeating : {false, true}) {
+        SCOPED_TRACE(systemSeating);
+        State().Snapshot().quitAskCounts[2] = systemSeating ? 0 : 2;
+        SESSION_ARGS args = m_app.GetRoster().GetSession();
+        args.roomOptionsB = systemSeating ? ROOMB_SYSTEM_SEATING : 0;
+        m_app.GetRoster().SetSession(args);
+        std::string text;
+        {
+            ModalPlayer box("提示", [&](HWND dialog) {
+                char buffer[256] = {};
+                ::GetDlgItemText(dialog, IDC_COUNTDOWN_TEXT, buffer, sizeof buffer);
+                text = buffer;
+                ModalPlayer::Click(dialog, IDOK);
+            });
+            EXPECT_TRUE(m_frame->ConfirmExit());
+            EXPECT_TRUE(box.Found());
+        }
+        EXPECT_EQ(text.rfind("游戏还没有结束", 0), 0u) << text;
     }
-    EXPECT_EQ(text.rfind("游戏还没有结束", 0), 0u) << text;
 }
 
 TEST_F(FrameDialogsTest, TheAskFromTheExitConfirmationKeepsThePlayer) {
