@@ -57,6 +57,8 @@ public:
     BOOL ConfirmExit() override;
     void ShowNoticeText(const char* text) override;
     void ShowUserDetails(const USER_RECORD& record);
+    // The roster takes the onlooker, then the player list shows him.
+    void OnLookerEnter(const USER_RECORD& record) override;
     // The details dialog's window once it was made and while it lives, else null.
     CWnd* GetDetailsDialog();
 

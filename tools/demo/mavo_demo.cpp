@@ -4,6 +4,7 @@
 //   mavo_demo menu [--look classic|flat] [--screenshot FILE.png]
 //   mavo_demo buttons [--screenshot FILE.png]
 //   mavo_demo popup [--at-ms N] [--screenshot FILE.png]
+//   mavo_demo players|popup-quit|popup-watch [--screenshot FILE.png]
 //   mavo_demo controls [--screenshot FILE.png]
 //   mavo_demo browser URL [--screenshot FILE.png]
 //   mavo_demo operate|quit|settings|details [--screenshot FILE.png]
@@ -32,6 +33,7 @@
 #include "tools/demo/buttons_scene.h"
 #include "tools/demo/menu_scene.h"
 #include "tools/demo/operate_scenes.h"
+#include "tools/demo/players_scene.h"
 #include "tools/demo/popup_scene.h"
 #include "tools/demo/controls_scene.h"
 
@@ -52,6 +54,7 @@ int Usage() {
             "       mavo_demo menu [--look classic|flat] [--screenshot FILE.png]\n"
             "       mavo_demo buttons [--screenshot FILE.png]\n"
             "       mavo_demo popup [--at-ms N] [--screenshot FILE.png]\n"
+            "       mavo_demo players|popup-quit|popup-watch [--screenshot FILE.png]\n"
             "       mavo_demo controls [--screenshot FILE.png]\n"
             "       mavo_demo operate|quit|settings|details [--screenshot FILE.png]\n"
             "       mavo_demo advert [--screenshot FILE.png]\n");
@@ -178,6 +181,9 @@ int main(int argc, char** argv) {
     if (strcmp(argv[1], "quit") == 0) return RunQuitScene(scene.screenshot);
     if (strcmp(argv[1], "settings") == 0) return RunSettingsScene(scene.screenshot);
     if (strcmp(argv[1], "details") == 0) return RunDetailsScene(scene.screenshot);
+    if (strcmp(argv[1], "players") == 0) return RunPlayersScene(scene.screenshot);
+    if (strcmp(argv[1], "popup-quit") == 0) return RunAskPopupScene(true, scene.screenshot);
+    if (strcmp(argv[1], "popup-watch") == 0) return RunAskPopupScene(false, scene.screenshot);
     if (strcmp(argv[1], "advert") == 0) return RunAdvertScene(scene.screenshot);
     return Usage();
 }
