@@ -20,6 +20,8 @@
 #include "result_pictures.h"
 #include "table_pictures.h"
 #include "res/gen/faces.h"
+#include "res/gen/popup_pictures.h"
+#include "res/gen/card_pictures.h"
 
 namespace {
 
@@ -635,8 +637,16 @@ int main(int argc, char** argv) {
         fprintf(stderr, "res_gen: cannot write the table's bitmaps\n");
         return 1;
     }
+    if (!WritePopupBitmaps(folder, &program)) {
+        fprintf(stderr, "res_gen: cannot write the popups' picture\n");
+        return 1;
+    }
     if (!WriteDefaultSkin(folder)) {
         fprintf(stderr, "res_gen: cannot write the default skin\n");
+        return 1;
+    }
+    if (!WriteCardPictures(folder, &program)) {
+        fprintf(stderr, "res_gen: cannot write the card pictures\n");
         return 1;
     }
     if (!WriteFile(folder + "/program.txt", program) || !WriteFile(folder + "/system.txt", system)) {
