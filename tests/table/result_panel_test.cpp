@@ -264,10 +264,6 @@ TEST_F(ResultPanelTest, ThePanelShowsItsPicturesAndTheTableThroughItsCutCorners)
     EXPECT_EQ(pixel(216, 333), m_display->Pixel(top, InFrame(m_view, at.x + 230, at.y + 333).x,
                                                 InFrame(m_view, at.x + 230, at.y + 333).y));
     EXPECT_NE(pixel(1, 1), pixel(8, 1));
-    cairo_surface_t* shot = m_display->Snapshot(top);
-    ASSERT_NE(shot, nullptr);
-    cairo_surface_write_to_png(shot, "result-panel-headless.png");
-    cairo_surface_destroy(shot);
 }
 
 // ---- The countdown
