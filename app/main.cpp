@@ -4,16 +4,21 @@
 #include <memory>
 
 #include "app/game_app.h"
+#include "app/main_frame_dialogs.h"
 #include "app/main_frame_panes.h"
 #include "app/mavo_app.h"
 #include "app/sound_player.h"
 #include "app/window_dpi.h"
 #include "platform/display/gtk.h"
+#include "platform/display/gtk_web_engine.h"
 #include "platform/display/headless.h"
 #include "platform/ipc/ipc.h"
 #include "panes/chat_view.h"
 #include "panes/chat_view2.h"
 #include "panes/operate_view.h"
+#include "panes/player_info_dlg.h"
+#include "panes/quit_request_dlg.h"
+#include "panes/settings_dlg.h"
 #include "panes/player_view.h"
 #include "platform/user/web_engine.h"
 #include "rules/mavo_rules.h"
@@ -36,6 +41,8 @@ int main(int argc, char** argv) {
     // The browser views' own command schemes are answered by whatever web engine shows their pages, so
     // a command a view missed never goes to the network.
     for (const char* scheme : {"kvoold", "kvonew", "kvoapp"}) RegisterLocalUrlScheme(scheme);
+    // Real windows show the panes' pages; headless ones leave them empty.
+    if (gtk) InstallGtkWebEngine();
     InstallResourceSoundPlayer();
     MAIN_FRAME_PANES panes;
     panes.tableView = RUNTIME_CLASS(CTableView);
@@ -45,6 +52,11 @@ int main(int argc, char** argv) {
     panes.chatView = RUNTIME_CLASS(CChatView);
     panes.chatFallback = RUNTIME_CLASS(CChatView2);
     SetMainFramePanes(panes);
+    MAIN_FRAME_DIALOGS dialogs;
+    dialogs.quitRequest = RUNTIME_CLASS(CQuitRequestDlg);
+    dialogs.settings = RUNTIME_CLASS(CSettingsDlg);
+    dialogs.details = RUNTIME_CLASS(CPlayerInfoDlg);
+    SetMainFrameDialogs(dialogs);
     int code = 0;
     {
         // The program-wide objects, in this order; gone before anything below runs.
@@ -59,6 +71,7 @@ int main(int argc, char** argv) {
     PENDING_RELAUNCH& relaunch = PendingRelaunch();
     if (relaunch.wanted) StartProgram(relaunch.program, relaunch.commandLine);
     ShutdownWindowIpc();
+    if (gtk) UninstallGtkWebEngine();
     if (gtk) StopGtkDisplay();
     if (screenless) SetDisplayBackend(nullptr);
     return code;

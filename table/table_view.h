@@ -98,6 +98,7 @@ public:
     void OnPointsUpdate(const BYTE* body, size_t length) override;
     void OnTableSnapshot(const BYTE* body, size_t length) override;
     void OnPlayerStart(const BYTE* body, size_t length) override;
+    virtual void OnScreenshot();
 
 protected:
     void OnPaint();
@@ -124,6 +125,9 @@ private:
     CSeatPanel m_seats;
     CCardBoard m_board;
     CTableView2* m_pointPanel = nullptr;
+    // The size of the base's off-screen frame, and what it held before the frame's bitmap.
+    SIZE m_memSize{0, 0};
+    HGDIOBJ m_memOld = nullptr;
     CxImage m_skinImage;
     // The program folder's cloth picture, for the sizes that stretch it.
     CxImage m_clothPicture;
@@ -202,7 +206,6 @@ public:
     virtual void OnCallDiamonds();
     virtual void OnCallDiamondFive();
     virtual void OnCallHeartFive();
-    virtual void OnScreenshot() {}
     virtual void OnNoCall();
     virtual void OnCallAgain();
     void OnStart();
