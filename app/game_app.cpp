@@ -17,6 +17,7 @@
 #include "app/lobby_paths.h"
 #include "app/sign_requests.h"
 #include "app/trace.h"
+#include "app/url_query.h"
 #include "net/log.h"
 #include "net/msg_socket.h"
 #include "platform/base/clock.h"
@@ -495,9 +496,7 @@ CString CGameApp::BuildUrl(const char* address, BOOL appendSign) {
     std::string url = address ? address : "";
     if (!appendSign) return CString(url.c_str());
     CString sign = RequestSign();
-    url += url.find('?') == std::string::npos ? '?' : '&';
-    url += Format("uid=%d&sign=%s", GetUserId(), sign.GetString());
-    return CString(url.c_str());
+    return CString(AppendUrlQuery(url, Format("uid=%d&sign=%s", GetUserId(), sign.GetString())).c_str());
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/advert_domains.h"
 #include "app/lobby_messages.h"
 #include "app/lobby_records.h"
 #include "peers/table/table_players.h"
@@ -137,6 +138,21 @@ bool CLobbyPeer::PrepareFolder(std::string* error) {
         return false;
     }
     m_options.configHome = configHome;
+    if (!m_options.advertDomains.empty()) {
+        BYTE key[kDomainKeyBytes];
+        memcpy(key, kDefaultDomainKey, sizeof key);
+        if (!m_options.domainKey.empty() && !ParseDomainKey(m_options.domainKey.c_str(), key)) {
+            *error = "the domain key is not 32 hexadecimal digits";
+            return false;
+        }
+        std::string list = folder + "/Share/advert/domain.dat";
+        BOOL written = WriteDomainFile(list.c_str(), m_options.advertDomains, key);
+        memset(key, 0, sizeof key);
+        if (!written) {
+            *error = "cannot write " + list;
+            return false;
+        }
+    }
     Emit("folder " + folder);
     return true;
 }

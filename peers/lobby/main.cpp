@@ -20,6 +20,7 @@
 //   mavo_lobby --folder DIR [--config-home DIR] [--client PATH] [--fields N] [--no-snapshot]
 //              [--game N] [--server HOST] [--room N] [--user N] [--table N] [--chair N] [--onlooker N]
 //              [--title TEXT] [--port N] [--options-a N] [--options-b N] [--sign TEXT]
+//              [--advert-domain HOST]... [--domain-key HEX]
 
 #include <cstdio>
 #include <cstdlib>
@@ -52,7 +53,8 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: mavo_lobby --folder DIR [--config-home DIR] [--client PATH] [--fields N] "
                  "[--no-snapshot] [--game N] [--server HOST] [--room N] [--user N] [--table N] [--chair N] "
-                 "[--onlooker N] [--title TEXT] [--port N] [--options-a N] [--options-b N] [--sign TEXT]\n");
+                 "[--onlooker N] [--title TEXT] [--port N] [--options-a N] [--options-b N] [--sign TEXT] "
+                 "[--advert-domain HOST]... [--domain-key HEX]\n");
     return 2;
 }
 
@@ -93,6 +95,8 @@ int main(int argc, char** argv) {
         else if (arg == "--options-a") s.roomOptionsA = number;
         else if (arg == "--options-b") s.roomOptionsB = number;
         else if (arg == "--sign") options.signText = value;
+        else if (arg == "--advert-domain") options.advertDomains.push_back(value);
+        else if (arg == "--domain-key") options.domainKey = value;
         else return Usage();
     }
     // Started without a folder, as the client starts the lobby: the folder is the one this program was
