@@ -318,14 +318,21 @@ TEST_F(OwnBuryTest, TheClockBuriesTheEightLowestAfter500Ms) {
     int lowest[8];
     int selectedAtPause = -1;
     const uint64_t start = m_clock.now;
+    COLORREF raised = kCloth, lowered = 0;
     m_clock.onPause = [&](DWORD) {
         selectedAtPause = Board().CountSelected(kViewPosOwn);
         for (int i = 0; i < 8; ++i) lowest[i] = Board().hands[kViewPosOwn][25 + i].card;
+        // Drawn before the pause: the raised cards stand in the strip above the others.
+        CRect hand = Board().GetHandRect(kViewPosOwn);
+        raised = Pixel(hand.left + 15 * 32 + 40, hand.top + 5);
+        lowered = Pixel(hand.left + 15 * 24 + 5, hand.top + 5);
     };
     Board().AutoBury();
     m_clock.onPause = nullptr;
     EXPECT_EQ(m_clock.pauses, std::vector<DWORD>{500});
     EXPECT_EQ(selectedAtPause, 8);
+    EXPECT_NE(raised, kCloth);
+    EXPECT_EQ(lowered, kCloth);
     ASSERT_EQ(Host().commands.size(), 1u);
     EXPECT_EQ(Host().commands[0].first, IDC_BURY);
     EXPECT_EQ(Host().commands[0].second, static_cast<DWORD>(start + 500));
