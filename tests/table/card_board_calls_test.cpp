@@ -261,4 +261,43 @@ TEST_F(CallButtonsTest, ACallShownPlaysItsSoundAndShowsItsCards) {
     EXPECT_FALSE(Host().buttons[IDC_CALL_SPADES].enabled);
 }
 
+TEST_F(CallButtonsTest, TheBuryTipNamesWhoBuriesAndWhetherHeIsTheBanker) {
+    const struct {
+        const char* name;
+        int chair, banker, callCard, callCount, tip;
+    } cases[] = {
+        {"own seat", 2, 0, LevelCard(1), 1, IDT_TIP_BURY},
+        {"own seat as banker", 2, 2, LevelCard(1), 1, IDT_TIP_BURY_BANKER},
+        {"own banker after two fives of hearts", 2, 2, 55, 2, IDT_TIP_BURY},
+        {"own banker after three cards with the five", 2, 2, 55, 3, IDT_TIP_BURY_BANKER},
+        {"another seat", 1, 0, LevelCard(1), 1, IDT_TIP_WAIT_OTHER},
+        {"the banker elsewhere", 0, 0, LevelCard(1), 1, IDT_TIP_WAIT_BANKER},
+        {"the banker elsewhere after two fives of hearts", 0, 0, 55, 2, IDT_TIP_WAIT_OTHER},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Situation(2, TS_PLAYING | TS_BURYING, 1, c.callCard, c.callCount, 2, c.banker, -1);
+        EXPECT_EQ(Board().BuryTipFor(c.chair), c.tip);
+    }
+    Host().tips[IDT_TIP_WAIT_OTHER] = true;
+    Board().HideOtherBuryTip();
+    EXPECT_FALSE(Host().tips[IDT_TIP_WAIT_OTHER]);
+}
+
+TEST_F(CallButtonsTest, TheTimeoutTimerStopsByTheIdTheBoardHolds) {
+    Host().SetTimer(IDT_REPORT_TIMEOUT, 5000, nullptr);
+    Board().reportTimer = IDT_REPORT_TIMEOUT;
+    Board().KillTimeoutTimer();
+    EXPECT_EQ(Board().reportTimer, 0u);
+    ASSERT_FALSE(Host().stopped.empty());
+    EXPECT_EQ(Host().stopped.back(), IDT_REPORT_TIMEOUT);
+    // Nothing runs out later.
+    m_clock.now += 6000;
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+    EXPECT_TRUE(Host().expired.empty());
+    Board().KillTimeoutTimer();
+    EXPECT_EQ(Host().stopped.size(), 1u);
+}
+
 }  // namespace
