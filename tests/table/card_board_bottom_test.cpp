@@ -345,6 +345,31 @@ TEST_F(OwnBuryTest, TheClockBuriesTheEightLowestAfter500Ms) {
         for (int b : buried) EXPECT_GE(Board().CardSortKey(Board().hands[kViewPosOwn][i].card), Board().CardSortKey(b));
 }
 
+TEST_F(OwnBuryTest, ABuryTheServerMadeForTheOwnSeatTakesTheEightOut) {
+    // The own clock ran out and the server buried the eight lowest itself.
+    int buried[8];
+    for (int i = 0; i < 8; ++i) buried[i] = Board().hands[kViewPosOwn][25 + i].card;
+    std::vector<int> eight(buried, buried + 8);
+    auto body = BuriedBody(kOwn, eight);
+    Board().OnBottomBuried(body.data(), body.size());
+    EXPECT_EQ(Board().GetHandCount(kViewPosOwn), 25);
+    for (int card : eight) EXPECT_EQ(Board().FindCardSlot(kViewPosOwn, card), -1) << card;
+    for (const CARD_SLOT& s : Board().hands[kViewPosOwn]) EXPECT_FALSE(s.present && s.fromBottom);
+    EXPECT_TRUE(Requests().empty());
+}
+
+TEST_F(OwnBuryTest, TheNoticeOfTheOwnBuryKeepsTheRebuiltHand) {
+    Board().BuryBottom();
+    ASSERT_EQ(Board().GetHandCount(kViewPosOwn), 25);
+    int hand[kHandSlots];
+    Board().GetHandCards(kViewPosOwn, hand);
+    auto body = BuriedBody(kOwn, Eight());
+    Board().OnBottomBuried(body.data(), body.size());
+    int after[kHandSlots];
+    EXPECT_EQ(Board().GetHandCards(kViewPosOwn, after), 25);
+    EXPECT_EQ(memcmp(hand, after, sizeof hand), 0);
+}
+
 // ---- Malformed bodies
 
 TEST_F(BottomTest, MalformedBodiesChangeNothing) {
