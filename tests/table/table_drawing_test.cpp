@@ -380,3 +380,29 @@ TEST_F(TableDrawingTest, TheTurnedBottomShowsForThreeSecondsFromTheLastLevelCard
 }
 
 }  // namespace
+
+namespace {
+
+// The view's colour handler, reached through a derived class's public name.
+class ColouringView : public CTableView {
+public:
+    static HBRUSH CtlColor(CTableView* view, CDC* dc, UINT type) {
+        HBRUSH (CTableView::*handler)(CDC*, CWnd*, UINT) = &ColouringView::OnCtlColor;
+        return (view->*handler)(dc, nullptr, type);
+    }
+};
+
+TEST_F(TableDrawingTest, StaticControlsGetRedTextOnAHollowBrush) {
+    ViewCanvas canvas(4, 4);
+    CDC* dc = canvas.Dc();
+    HBRUSH brush = ColouringView::CtlColor(m_view, dc, CTLCOLOR_STATIC);
+    EXPECT_EQ(brush, static_cast<HBRUSH>(GetStockObject(HOLLOW_BRUSH)));
+    EXPECT_EQ(dc->GetTextColor(), RGB(255, 0, 0));
+    EXPECT_EQ(dc->GetBkColor(), RGB(255, 255, 255));
+    dc->SetTextColor(RGB(1, 2, 3));
+    HBRUSH other = ColouringView::CtlColor(m_view, dc, CTLCOLOR_EDIT);
+    EXPECT_NE(other, static_cast<HBRUSH>(GetStockObject(HOLLOW_BRUSH)));
+    EXPECT_EQ(dc->GetTextColor(), RGB(1, 2, 3)) << "other controls keep the form's colours";
+}
+
+}  // namespace
