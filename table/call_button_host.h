@@ -26,17 +26,6 @@ inline constexpr UINT kBuryTipMs = 500;
 inline constexpr DWORD kCounterCallShowMs = 1000;
 inline constexpr DWORD kAutoBuryPauseMs = 500;
 
-// A call the own seat sends: REQ_CALL_TRUMP or REQ_COUNTER_CALL with card, count and extra card.
-struct CALL_PLAN {
-    DWORD request;
-    int card;
-    int count;
-    int extra;
-};
-inline constexpr int kCallNone = 0;
-inline constexpr int kCallNotAllowed = 1;
-inline constexpr int kCallSend = 2;
-
 inline constexpr int kCallButtonCount = 8;
 // In the order of the calling plate.
 inline constexpr UINT kCallButtons[kCallButtonCount] = {

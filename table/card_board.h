@@ -283,15 +283,6 @@ public:
     void ShowTrumpCall() override;
     // The bury tip for a chair's bury under the standing call.
     int BuryTipFor(int chair);
-    // The first count from 1 to the copies held that the engine allows for the card now; 0 for none.
-    int CallCountFor(int card);
-    // The request a press of the card's call would send, with the view's pending two-card call
-    // (pending card 0 none, extra -1 none): kCallSend fills `plan`; kCallNotAllowed when no count is
-    // allowed (nothing is sent: the view clears its pending pair and the buttons are evaluated again);
-    // kCallNone when the card calls nothing or the user is an onlooker.
-    int PlanCall(int card, int pendingCard, int pendingExtra, CALL_PLAN* plan);
-    // Through the application's requester; TRUE on the server's yes.
-    BOOL SendCall(const CALL_PLAN& plan);
 
     void OnCounterCall(const BYTE* body, size_t length) override;
     void GiveBottomToBanker(const BYTE* body, size_t length);

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "app/game_app.h"
-#include "app/game_requester.h"
 #include "app/mavo_app.h"
 #include "app/round_state.h"
 #include "app/score_panel_hooks.h"
@@ -146,44 +145,6 @@ BOOL CCardBoard::CanCall(int card, int n) {
         if (state->GetCaller() == OwnChair() && CardSuit(card) != state->GetTrumpSuit()) return FALSE;
     }
     return EngineAllowsCall(*state, card, n, OwnChair()) ? TRUE : FALSE;
-}
-
-int CCardBoard::CallCountFor(int card) {
-    CRoundState* state = State();
-    if (!state) return 0;
-    const int held = CountInHand(kViewPosOwn, card);
-    for (int c = 1; c <= held; ++c)
-        if (EngineAllowsCall(*state, card, c, OwnChair())) return c;
-    return 0;
-}
-
-int CCardBoard::PlanCall(int card, int pendingCard, int pendingExtra, CALL_PLAN* plan) {
-    CRoundState* state = State();
-    if (!state || !plan || IsOnlooker() || !IsPermanentTrump(card) || CallClassOf(card) < 0) return kCallNone;
-    const bool twoCard = pendingCard != 0 && pendingExtra != -1;
-    const bool counter = state->IsCounterCalling() != FALSE;
-    const bool bankerCalling = state->IsCalling() && state->GetBanker() == OwnChair() && pendingCard != 0;
-    // The five of hearts with a level card is the server's to judge; every other form carries the
-    // hand's own count, and without an allowed count it is not sent.
-    if (twoCard && (counter || bankerCalling)) {
-        *plan = CALL_PLAN{counter ? REQ_COUNTER_CALL : REQ_CALL_TRUMP, pendingCard, 3, pendingExtra};
-        return kCallSend;
-    }
-    const int c = CallCountFor(card);
-    if (c == 0) return kCallNotAllowed;
-    if (counter || bankerCalling)
-        *plan = CALL_PLAN{counter ? REQ_COUNTER_CALL : REQ_CALL_TRUMP, card, 2, -1};
-    else
-        *plan = CALL_PLAN{REQ_CALL_TRUMP, card, c, -1};
-    return kCallSend;
-}
-
-BOOL CCardBoard::SendCall(const CALL_PLAN& plan) {
-    CGameApp* app = GetGameApp();
-    CGameRequester* requester = app ? app->GetRequester() : nullptr;
-    if (!requester || IsOnlooker()) return FALSE;
-    if (plan.request == REQ_COUNTER_CALL) return requester->SendCounterCall(plan.card, plan.count, plan.extra);
-    return requester->SendTrumpCall(plan.card, plan.count, plan.extra);
 }
 
 // ---- Button modes

@@ -114,15 +114,14 @@ TEST_F(CallButtonsTest, OnlookersButtonsAreNeverTouched) {
     for (UINT id : kCallButtons) EXPECT_FALSE(Host().buttons[id].enabled) << id;
 }
 
-TEST_F(CallButtonsTest, HeartFiveWithALevelCardWaitsThenTheLevelButtonSendsThreeCards) {
+TEST_F(CallButtonsTest, HeartFivePressedLeavesTheLevelCardsHeldToJoinIt) {
     CounterWindow();
-    OwnHand({55, LevelCard(2), LevelCard(1), 105, 107, 20});
+    OwnHand({55, 68, LevelCard(2), LevelCard(1), 105, 107, 20});
     ShowAllCallButtons();
     Board().UpdateCallButtons();
-    // One heart five alone may not counter-call.
-    EXPECT_FALSE(Host().buttons[IDC_CALL_HEART_FIVE].enabled);
+    EXPECT_TRUE(Host().buttons[IDC_CALL_HEART_FIVE].enabled);
     EXPECT_TRUE(Host().buttons[IDC_CALL_BIG_JOKER].enabled);
-    Host().buttons[IDC_CALL_HEART_FIVE].enabled = true;
+    EXPECT_FALSE(Host().buttons[IDC_CALL_SMALL_JOKER].enabled);
 
     // The five was pressed: the level cards held may join it, the jokers keep their state.
     Board().UpdateCallButtonsFive();
@@ -134,99 +133,23 @@ TEST_F(CallButtonsTest, HeartFiveWithALevelCardWaitsThenTheLevelButtonSendsThree
     EXPECT_FALSE(Host().buttons[IDC_CALL_DIAMONDS].enabled);
     EXPECT_TRUE(Host().buttons[IDC_CALL_BIG_JOKER].enabled);
     EXPECT_FALSE(Host().buttons[IDC_CALL_SMALL_JOKER].enabled);
+    // A level card held once is enough, though alone it could not counter-call.
+    EXPECT_FALSE(Board().CanCall(LevelCard(1), 1));
 
-    // Waiting: the five alone shows as a pending two-card call.
+    // Waiting: the five shows as a pending two-card call; then five, five and the level card.
     Board().ShowCallCards(kViewPosOwn, 55, 2, -1);
     EXPECT_EQ(Board().CountPlayed(kViewPosOwn), 2);
-    CALL_PLAN plan{};
-    EXPECT_EQ(Board().PlanCall(55, 55, -1, &plan), kCallNotAllowed);
-    EXPECT_TRUE(Requests().empty());
-
-    // The hearts level button: five of hearts, three cards, the level card as the extra.
-    ASSERT_EQ(Board().PlanCall(55, 55, LevelCard(2), &plan), kCallSend);
-    EXPECT_EQ(plan.request, REQ_COUNTER_CALL);
-    EXPECT_EQ(plan.card, 55);
-    EXPECT_EQ(plan.count, 3);
-    EXPECT_EQ(plan.extra, LevelCard(2));
-    ASSERT_TRUE(Board().SendCall(plan));
-    ASSERT_EQ(Requests().size(), 1u);
-    const ::Sent& s = Requests()[0];
-    EXPECT_EQ(s.id, REQ_COUNTER_CALL);
-    ASSERT_EQ(s.record.size(), sizeof(TRUMP_CALL_REQUEST));
-    EXPECT_EQ(SentInt(s, 12), 2);
-    EXPECT_EQ(SentInt(s, 16), 55);
-    EXPECT_EQ(SentInt(s, 20), 2);  // the suit of the level card that joins it
-    EXPECT_EQ(SentInt(s, 24), 4);  // face of a "5"
-    EXPECT_EQ(SentInt(s, 28), 3);
-    EXPECT_EQ(SentInt(s, 32), LevelCard(2));
-
-    // Shown on the table: two fives and the level card third.
     Board().ShowCallCards(kViewPosOwn, 55, 3, LevelCard(2));
-    int shown[kHandSlots];
-    int n = 0;
-    for (int i = kHandSlots - 1; i >= 0; --i)
-        if (Board().played[kViewPosOwn][i].present) shown[n++] = Board().played[kViewPosOwn][i].card;
-    ASSERT_EQ(n, 3);
-    std::multiset<int> cards(shown, shown + n);
-    EXPECT_EQ(cards, (std::multiset<int>{55, 55, LevelCard(2)}));
-}
-
-struct FormCase {
-    const char* name;
-    int status, caller, callCard, callCount, trump, banker, counterChair;
-    std::vector<int> hand;
-    int card, pendingCard, pendingExtra;
-    int result;
-    DWORD request;
-    int count, extra, suit, face;
-};
-
-TEST_F(CallButtonsTest, EachCallFormSendsItsRecord) {
-    const int C = TS_PLAYING | TS_CALLING, W = TS_COUNTER_CALL;
-    const FormCase cases[] = {
-        {"calling: one level card", C, -1, -1, 0, 4, 0, -1, {84}, 84, 0, -1, kCallSend, REQ_CALL_TRUMP, 1, -1, 3, 7},
-        {"calling: the first count the engine allows", C, 1, 58, 1, 2, 0, -1, {84, 97}, 84, 0, -1, kCallSend,
-         REQ_CALL_TRUMP, 2, -1, 3, 7},
-        {"banker calling: the five of hearts alone", C, 1, 84, 1, 3, 2, -1, {55, 68}, 55, 55, -1, kCallSend,
-         REQ_CALL_TRUMP, 2, -1, 4, 4},
-        {"banker calling: the five of hearts with a level card", C, 1, 84, 1, 3, 2, -1, {55, 58}, 55, 55, 58,
-         kCallSend, REQ_CALL_TRUMP, 3, 58, 2, 4},
-        {"counter-call: a level pair", W, -1, 84, 1, 3, 0, 0, {58, 71}, 58, 0, -1, kCallSend, REQ_COUNTER_CALL, 2,
-         -1, 2, 7},
-        {"counter-call: the five of hearts with a level card", W, -1, 84, 1, 3, 0, 0, {55, 58}, 55, 55, 58,
-         kCallSend, REQ_COUNTER_CALL, 3, 58, 2, 4},
-        {"counter-call: one level card has no allowed count", W, -1, 84, 1, 3, 0, 0, {58}, 58, 0, -1,
-         kCallNotAllowed, 0, 0, 0, 0, 0},
-        {"calling: a card that calls nothing", C, -1, -1, 0, 4, 0, -1, {20, 21}, 20, 0, -1, kCallNone, 0, 0, 0, 0,
-         0},
-    };
-    for (const FormCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        Situation(2, c.status, c.caller, c.callCard, c.callCount, c.trump, c.banker, c.counterChair);
-        Board().ResetHands();
-        std::vector<int> list = c.hand;
-        list.resize(kHandSlots, -1);
-        Board().SetHand(kViewPosOwn, static_cast<int>(c.hand.size()), list.data());
-        Requests().clear();
-        CALL_PLAN plan{};
-        ASSERT_EQ(Board().PlanCall(c.card, c.pendingCard, c.pendingExtra, &plan), c.result);
-        if (c.result != kCallSend) {
-            EXPECT_TRUE(Requests().empty());
-            continue;
-        }
-        ASSERT_TRUE(Board().SendCall(plan));
-        ASSERT_EQ(Requests().size(), 1u);
-        const ::Sent& s = Requests()[0];
-        EXPECT_EQ(s.id, c.request);
-        EXPECT_EQ(s.record.size(), sizeof(TRUMP_CALL_REQUEST));
-        EXPECT_EQ(SentInt(s, 0), 102);
-        EXPECT_EQ(SentInt(s, 12), 2);
-        EXPECT_EQ(SentInt(s, 16), c.card);
-        EXPECT_EQ(SentInt(s, 20), c.suit);
-        EXPECT_EQ(SentInt(s, 24), c.face);
-        EXPECT_EQ(SentInt(s, 28), c.count);
-        EXPECT_EQ(SentInt(s, 32), c.extra);
-    }
+    std::multiset<int> shown;
+    for (const CARD_SLOT& s : Board().played[kViewPosOwn])
+        if (s.present) shown.insert(s.card);
+    EXPECT_EQ(shown, (std::multiset<int>{55, 55, LevelCard(2)}));
+    // Only the five of hearts takes an extra third card.
+    Board().ShowCallCards(kViewPosOwn, 107, 3, LevelCard(2));
+    shown.clear();
+    for (const CARD_SLOT& s : Board().played[kViewPosOwn])
+        if (s.present) shown.insert(s.card);
+    EXPECT_EQ(shown, (std::multiset<int>{107, 107, 107}));
 }
 
 TEST_F(CallButtonsTest, ADealtCardEnablesItsButtonOnlyWhenItMayCall) {
