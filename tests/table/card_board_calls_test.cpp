@@ -1,5 +1,5 @@
-// Which call buttons the own hand may press, through the real rules engine, and the requests each
-// form of call sends.
+// Which call buttons the own hand may press, through the real rules engine; a call shown on the table;
+// the bury tip's choice.
 #include <gtest/gtest.h>
 
 #include "tests/table/calls_fixture.h"
