@@ -52,6 +52,12 @@ public:
 class TimedTableView : public CTableView {
 public:
     std::vector<UINT_PTR> fired;
+    // The bodies the start hook saw.
+    std::vector<std::vector<BYTE>> starts;
+    void OnPlayerStart(const BYTE* body, size_t length) override {
+        starts.emplace_back(body, body + length);
+        CTableView::OnPlayerStart(body, length);
+    }
 
 protected:
     void OnTimer(UINT_PTR id) {

@@ -1,5 +1,11 @@
 // The table view's play: what a play the server takes does to the hand, the clock and the sounds, the
 // server's corrections, and the counts of fives of the reply.
+#include <atomic>
+#include <unistd.h>
+#include <mutex>
+#include <string>
+#include <thread>
+
 #include "tests/table/table_view_fixture.h"
 
 namespace {
@@ -185,6 +191,90 @@ TEST_F(PlayTest, NothingIsSentOutOfTurnOrWithoutASelection) {
     Select({kClub});
     m_view->PlaySelected();
     EXPECT_TRUE(SentRequests().empty());
+}
+
+// ---- Start
+
+// Presses OK on the message box the view shows, and keeps its text.
+class BoxCloser {
+public:
+    BoxCloser() : m_thread([this] { Run(); }) {}
+    ~BoxCloser() {
+        m_stop = true;
+        m_thread.join();
+    }
+    std::string Text() {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_text;
+    }
+
+private:
+    void Run() {
+        while (!m_stop) {
+            HWND box = FindWindow(nullptr, "提示");
+            if (box && IsWindowVisible(box)) {
+                std::string texts;
+                EnumChildWindows(
+                    box,
+                    [](HWND child, LPARAM all) -> BOOL {
+                        char text[256] = {};
+                        GetWindowText(child, text, sizeof text);
+                        *reinterpret_cast<std::string*>(all) += std::string(text) + "|";
+                        return TRUE;
+                    },
+                    reinterpret_cast<LPARAM>(&texts));
+                {
+                    std::lock_guard<std::mutex> guard(m_lock);
+                    m_text = texts;
+                }
+                PostMessage(box, WM_COMMAND, IDOK, 0);
+                return;
+            }
+            usleep(2000);
+        }
+    }
+    std::atomic<bool> m_stop{false};
+    std::mutex m_lock;
+    std::string m_text;
+    std::thread m_thread;
+};
+
+TEST_F(TableViewTest, AnAcceptedStartHidesTheButtonAndActsAsTheServersNotice) {
+    m_view->GetTableButton(IDC_START)->ShowWindow(SW_SHOW);
+    m_view->OnStart();
+    ASSERT_EQ(SentRequests().size(), 1u);
+    const Sent& s = SentRequests()[0];
+    EXPECT_EQ(s.id, REQ_START);
+    ASSERT_EQ(s.record.size(), 32u);
+    EXPECT_EQ(ReadLe32(s.record.data()), 102u);
+    EXPECT_EQ(ReadLe32(s.record.data() + 8), 4u);
+    EXPECT_EQ(ReadLe32(s.record.data() + 12), 2u);
+    for (size_t i = 16; i < 32; ++i) EXPECT_EQ(s.record[i], 0) << i;
+    EXPECT_FALSE(m_view->IsButtonShown(IDC_START));
+    // The seat's ready mark clicks, and so does the accepted start.
+    EXPECT_EQ(m_sounds.Count(IDSND_CLICK), 2);
+    ASSERT_EQ(m_view->starts.size(), 1u);
+    EXPECT_EQ(m_view->starts[0], s.record);
+    EXPECT_EQ(Seats().Seat(kViewPosOwn).started, 1);
+    // Hidden, it does nothing.
+    m_view->OnStart();
+    EXPECT_EQ(SentRequests().size(), 1u);
+}
+
+TEST_F(TableViewTest, ARefusedStartShowsTheTextAndClosesTheWindow) {
+    m_view->GetTableButton(IDC_START)->ShowWindow(SW_SHOW);
+    Scripted refused;
+    refused.result = FALSE;
+    refused.text = "桌子已满";
+    Script().push_back(refused);
+    {
+        BoxCloser closer;
+        m_view->OnStart();
+        EXPECT_NE(closer.Text().find("桌子已满|"), std::string::npos) << closer.Text();
+    }
+    EXPECT_TRUE(m_view->starts.empty());
+    Advance(0);
+    EXPECT_EQ(m_closes, 1);
 }
 
 }  // namespace
