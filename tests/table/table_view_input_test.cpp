@@ -276,6 +276,42 @@ TEST_F(OnlookerTest, SendsNoGameRequest) {
     EXPECT_FALSE(m_view->IsButtonShown(static_cast<int>(IDC_CALL_HEART_FIVE)));
 }
 
+TEST_F(OnlookerTest, AsksToSeeAFaceDownHandAndWaitsBeforeAskingAgain) {
+    m_view->GetTableButton(IDC_ASK_WATCH)->ShowWindow(SW_SHOW);
+    Board().SetHandFaceDown(kViewPosOwn, TRUE);
+    m_view->OnAskWatch();
+    ASSERT_EQ(SentRequests().size(), 1u);
+    EXPECT_EQ(SentRequests()[0].id, REQ_ASK_VIEW_CARDS);
+    EXPECT_FALSE(m_view->IsButtonEnabled(IDC_ASK_WATCH));
+    EXPECT_EQ(m_sounds.Count(IDSND_CLICK), 1);
+    EXPECT_NE(m_view->GetAskWatchTimer(), 0u);
+    Advance(14999);
+    EXPECT_EQ(std::count(m_view->fired.begin(), m_view->fired.end(), IDT_ASK_WATCH), 0);
+    Advance(1);
+    EXPECT_EQ(std::count(m_view->fired.begin(), m_view->fired.end(), IDT_ASK_WATCH), 1);
+    // A hand already shown is not asked for.
+    Board().SetHandFaceDown(kViewPosOwn, FALSE);
+    m_view->OnAskWatch();
+    EXPECT_EQ(SentRequests().size(), 1u);
+}
+
+TEST_F(TableViewTest, AutoPlayCutsALongerOwnClockAtOnce) {
+    m_view->SetAutoPlayButton(1);
+    Seats().SetClock(kViewPosOwn, 15);
+    m_view->OnAutoPlayOn();
+    EXPECT_EQ(Seats().GetClockSeconds(), 3);
+    EXPECT_EQ(Seats().GetOwnAutoPlay(), 1);
+    EXPECT_TRUE(m_view->IsButtonShown(IDC_AUTO_PLAY));
+    EXPECT_FALSE(m_view->IsButtonEnabled(IDC_AUTO_PLAY));
+    // Another seat's clock is left alone.
+    Seats().SetClock(kViewPosLeft, 15);
+    m_view->OnAutoPlayOn();
+    EXPECT_EQ(Seats().GetClockSeconds(), 15);
+    m_view->OnAutoPlayOff();
+    EXPECT_FALSE(Seats().IsClockAutoPlay());
+    EXPECT_TRUE(m_view->IsButtonEnabled(IDC_AUTO_PLAY));
+}
+
 TEST_F(TableViewTest, TheOwnOfflineMarkSendsTheKeepAlive) {
     m_view->CheckOwnOffline();
     EXPECT_TRUE(SentRequests().empty());
