@@ -284,6 +284,9 @@ void CTableView::ShowBuryTip(int id, BOOL show) {
 }
 
 void CTableView::MoveSeatClock(int pos, int seconds, int sound) {
+    // The place it leaves is drawn again without it.
+    const int before = m_seats.GetClockPos();
+    if (before >= 0 && before != pos && GetSafeHwnd()) m_seats.InvalidateClock(before);
     m_seats.SetClock(pos, seconds);
     if (sound >= 0) m_seats.SetClockSound(sound);
     m_seats.RedrawClock();
