@@ -245,7 +245,7 @@ void CTableView::WidenTableColumn(BOOL wide) {
     const int screenWidth = ::GetSystemMetrics(SM_CXSCREEN);
     const int width = wide ? screenWidth : CMainFrame::GetTableViewWidth(screenWidth, TRUE);
     frame->GetOuterSplitter().SetColumnInfo(0, width, 0);
-    frame->RecalcLayout();
+    frame->GetOuterSplitter().RecalcLayout();
 }
 
 void CTableView::DeselectAll() {
