@@ -258,6 +258,8 @@ protected:
 private:
     // Fonts to the text buttons, pictures to the call buttons.
     void InitButtons();
+    // The buttons' face in the skin's face and text colours.
+    HBRUSH ButtonFace(CDC* dc);
     // The buttons to their places for the client size.
     void LayoutButtons();
     void ShowButton(CWnd* button, BOOL show);
@@ -284,6 +286,8 @@ private:
     CButton m_askWatchButton, m_autoPlayButton, m_screenshotButton;
     CCallCardButton m_callButtons[kCallButtonCount];
     HFONT m_boldFont = nullptr;
+    HBRUSH m_faceBrush = nullptr;
+    COLORREF m_faceColor = CLR_INVALID;
     BOOL m_buttonsReady = FALSE;
     int m_pendingCall = 0;
     int m_pendingExtra = -1;

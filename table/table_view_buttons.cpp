@@ -5,6 +5,7 @@
 #include "app/round_state.h"
 #include "app/sounds.h"
 #include "platform/afx/ddx.h"
+#include "platform/skin/skin.h"
 #include "res/table_dialogs.h"
 #include "table/table_view.h"
 
@@ -94,6 +95,19 @@ void CTableView::InitButtons() {
     m_seats.ResetClock();
     srand(static_cast<unsigned>(time(nullptr)));
     LayoutButtons();
+}
+
+HBRUSH CTableView::ButtonFace(CDC* dc) {
+    // Without a skin these are the built-in face and text colours.
+    const COLORREF face = SkinColor(0);
+    if (!m_faceBrush || face != m_faceColor) {
+        if (m_faceBrush) DeleteObject(m_faceBrush);
+        m_faceBrush = CreateSolidBrush(face);
+        m_faceColor = face;
+    }
+    dc->SetTextColor(SkinColor(1));
+    dc->SetBkColor(face);
+    return m_faceBrush;
 }
 
 void CTableView::LayoutButtons() {

@@ -3,6 +3,9 @@
 // never sends a game request.
 #include <string>
 
+#include "platform/skin/skin.h"
+#include "table/skin_files.h"
+
 #include "tests/table/table_view_fixture.h"
 
 namespace {
@@ -109,6 +112,22 @@ TEST_F(SmallScreenPlaceTest, TheSmallScreenMovesStartPassModesAndThePlate) {
         // The plate at (w - 283, h - 210).
         {static_cast<int>(IDC_CALL_HEART_FIVE), CRect(370, 350, 399, 387)},
     });
+}
+
+TEST_F(ButtonPlaceTest, TheButtonsWearTheSkinsFaceAndTextColours) {
+    std::string ini = ProgramSkinFolder() + "skin.ini";
+    ASSERT_EQ(SkinLoad(ini.c_str(), 0), 1);
+    CButton* start = m_view->GetTableButton(IDC_START);
+    HDC dc = CreateCompatibleDC(nullptr);
+    auto brush = reinterpret_cast<HBRUSH>(
+        m_view->SendMessage(WM_CTLCOLORBTN, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(start->GetSafeHwnd())));
+    LOGBRUSH face{};
+    ASSERT_NE(GetObject(brush, sizeof face, &face), 0);
+    // skin1's Color0 and Color1.
+    EXPECT_EQ(face.lbColor, RGB(216, 226, 204));
+    EXPECT_EQ(GetTextColor(dc), RGB(0, 0, 0));
+    DeleteDC(dc);
+    SkinUnload();
 }
 
 // ---- Mouse
