@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "app/game_form_view.h"
+#include "app/seat_bubbles.h"
 
 struct USER_RECORD;
 class CCardBoardHooks;
@@ -56,6 +57,10 @@ public:
     virtual void OnOfflineFlags(const BYTE* body, size_t length) { (void)body, (void)length; }
     // The chat bubble of a view position (0..3).
     virtual void ShowSeatBubble(int viewPos) { (void)viewPos; }
+    // Whether the bubble of a view position shows now.
+    virtual BOOL IsSeatBubbleShown(int viewPos) { (void)viewPos; return FALSE; }
+    // The bubbles' texts, written by the chat pane.
+    CSeatBubbles& GetSeatBubbles() { return m_seatBubbles; }
     virtual void ShowWaitBanner(BOOL show) { (void)show; }
     // The system takes the own seat over, as the auto-play button does.
     virtual void OnAutoPlayOn() {}
@@ -75,4 +80,6 @@ public:
 
 protected:
     explicit CGameTableView(UINT templateId);
+
+    CSeatBubbles m_seatBubbles;
 };

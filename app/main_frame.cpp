@@ -122,6 +122,11 @@ LRESULT CMainFrame::OnTableReady(WPARAM, LPARAM) {
     return 0;
 }
 
+void CMainFrame::OnLookerEnter(const USER_RECORD& record) {
+    CGameFrameWnd::OnLookerEnter(record);
+    if (m_chatView) m_chatView->OnLookerEnter(record);
+}
+
 void CMainFrame::ShowNoticeText(const char* text) {
     if (m_chatLinks && text) m_chatLinks->AddLinkLine(text);
 }

@@ -59,6 +59,7 @@ public:
 
 protected:
     BOOL OnCreateClient(LPCREATESTRUCT cs, CCreateContext* context) override;
+    void OnLookerEnter(const USER_RECORD& record) override;
     int OnCreate(LPCREATESTRUCT cs);
     LRESULT OnTableReady(WPARAM wParam, LPARAM lParam);
     LRESULT OnUserDetails(WPARAM wParam, LPARAM lParam);

@@ -9,7 +9,12 @@ constexpr DWORD kForm = WS_CHILD | DS_SETFONT | DS_CONTROL;
 // Panes: sized by the frame's splitters, so the template's size is only the form's logical size.
 const DialogTemplate kScore{IDD_SCORE_VIEW, kForm, 0, 0, 0, 120, 80, nullptr, "宋体", 9, nullptr, 0, nullptr};
 const DialogTemplate kPlayer{IDD_PLAYER_VIEW, kForm, 0, 0, 0, 120, 80, nullptr, "宋体", 9, nullptr, 0, nullptr};
-const DialogTemplate kChat{IDD_CHAT_VIEW, kForm, 0, 0, 0, 120, 80, nullptr, "宋体", 9, nullptr, 0, nullptr};
+// The chat display: visible child, vertical scroll bar, tab stop, multi-line; the pane lays it out.
+constexpr DialogItemTemplate kChatItems[] = {
+    {"RICHEDIT", 1005, 0x50210004, 0, 0, 0, 120, 66, ""},
+};
+const DialogTemplate kChat{IDD_CHAT_VIEW, kForm, 0, 0, 0, 120, 80, nullptr, "宋体", 9, kChatItems,
+                           std::size(kChatItems), nullptr};
 const DialogTemplate kOperate{IDD_OPERATE_VIEW, kForm, 0, 0, 0, 120, 25, nullptr, "宋体", 9, nullptr, 0, nullptr};
 const DialogTemplate kChat2{IDD_CHAT_VIEW2, kForm, 0, 0, 0, 120, 80, nullptr, "宋体", 9, nullptr, 0, nullptr};
 // A bar of no height: only its after-creation colour shows, in its bottom rows.
