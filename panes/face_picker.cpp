@@ -118,6 +118,12 @@ CSize CFacePicker::GetGridSize() const {
 void CFacePicker::ShowAbove(const RECT& button) {
     if (!GetSafeHwnd()) return;
     CSize size = GetGridSize();
+    // The border comes on top of the grid, so the last row and column show whole.
+    CRect window, client;
+    GetWindowRect(&window);
+    GetClientRect(&client);
+    size.cx += window.Width() - client.Width();
+    size.cy += window.Height() - client.Height();
     ::SetWindowPos(m_hWnd, HWND_TOP, button.right - size.cx, button.top - size.cy, size.cx, size.cy, SWP_SHOWWINDOW);
     SetFocus();
 }

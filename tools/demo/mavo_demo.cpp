@@ -4,6 +4,7 @@
 //   mavo_demo menu [--look classic|flat] [--screenshot FILE.png]
 //   mavo_demo buttons [--screenshot FILE.png]
 //   mavo_demo popup [--at-ms N] [--screenshot FILE.png]
+//   mavo_demo chat [--screenshot FILE.png]
 //   mavo_demo controls [--screenshot FILE.png]
 //   mavo_demo browser URL [--screenshot FILE.png]
 //
@@ -11,7 +12,8 @@
 // it and the seconds that were left. "menu" opens the player list's row menu, "buttons" shows flat
 // buttons in each state and an emoticon row, "popup" lets a slide-in popup rise at the work area's
 // bottom right, "controls" shows every standard control of the platform in one window with a tooltip
-// and an open popup menu, "browser" shows a web page through the HTML view. A scene given --screenshot
+// and an open popup menu, "chat" the chat pane with its lines, a link, emoticons and the open
+// emoticon picker, "browser" shows a web page through the HTML view. A scene given --screenshot
 // writes it and exits by itself. Without an X display the demo says so and exits with status 3.
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +28,7 @@
 #include "platform/skin/skin.h"
 #include "tools/demo/browser_demo.h"
 #include "tools/demo/buttons_scene.h"
+#include "tools/demo/chat_scene.h"
 #include "tools/demo/menu_scene.h"
 #include "tools/demo/popup_scene.h"
 #include "tools/demo/controls_scene.h"
@@ -47,6 +50,7 @@ int Usage() {
             "       mavo_demo menu [--look classic|flat] [--screenshot FILE.png]\n"
             "       mavo_demo buttons [--screenshot FILE.png]\n"
             "       mavo_demo popup [--at-ms N] [--screenshot FILE.png]\n"
+            "       mavo_demo chat [--screenshot FILE.png]\n"
             "       mavo_demo controls [--screenshot FILE.png]\n");
     return 2;
 }
@@ -167,5 +171,6 @@ int main(int argc, char** argv) {
     if (strcmp(argv[1], "menu") == 0) return RunMenuScene(scene.look == "flat", scene.screenshot);
     if (strcmp(argv[1], "buttons") == 0) return RunButtonsScene(scene.screenshot);
     if (strcmp(argv[1], "popup") == 0) return RunPopupScene(scene.atMs, scene.screenshot);
+    if (strcmp(argv[1], "chat") == 0) return RunChatScene(scene.screenshot);
     return Usage();
 }
