@@ -148,7 +148,7 @@ void CChatRichEdit::InsertFace(int number) {
     }
     SetSel(-1, -1);
     // A picture the control refuses inserts nothing; the run goes on.
-    InsertBitmapObject(*this, picture);
+    if (InsertBitmapObject(*this, picture)) ++m_picturesInserted;
 }
 
 CString CChatRichEdit::GetLinkTarget(LPCSTR text, int* sign) const {

@@ -240,6 +240,7 @@ void CGameChatView::SendInput() {
     if (text.empty() || !SendAllowed()) return;
     CGameApp* app = GetGameApp();
     if (CGameRequester* requester = app ? app->GetRequester() : nullptr) requester->SendChatAlt(text.c_str());
+    Trace("chat-sent bytes=%zu", text.size());
     AfterSend(text);
 }
 
@@ -294,7 +295,11 @@ void CGameChatView::AddLinkLine(const char* text) {
 
 LRESULT CGameChatView::OnChatAppend(WPARAM wParam, LPARAM) {
     const char* text = reinterpret_cast<const char*>(wParam);
-    if (text) m_display.AppendMarkup(text);
+    if (!text) return 0;
+    int pictures = m_display.PicturesInserted();
+    m_display.AppendMarkup(text);
+    // What was said stays out of the trace: its size and pictures only.
+    Trace("chat-line bytes=%zu pictures=%d", strlen(text), m_display.PicturesInserted() - pictures);
     return 0;
 }
 
@@ -333,7 +338,16 @@ LRESULT CGameChatView::OnTableReady(WPARAM, LPARAM) {
             AppendLine(Line(" 欢迎来到<s=180,c=%d,e=b>%s\r\n<> 您的位置：%s 第%d桌\r\n", kWelcomeColour, area.c_str(),
                             room.c_str(), app->GetTableNo() + 1));
     }
-    if (auto* frame = dynamic_cast<CGameFrameWnd*>(AfxGetMainWnd())) frame->StartNoticeDownload();
+    if (auto* frame = dynamic_cast<CGameFrameWnd*>(AfxGetMainWnd())) {
+        // Where the input box is in the main window, for whoever drives the client from outside.
+        if (m_input.GetSafeHwnd()) {
+            CRect box, main;
+            m_input.GetWindowRect(&box);
+            frame->GetWindowRect(&main);
+            Trace("chat-input x=%d y=%d", box.CenterPoint().x - main.left, box.CenterPoint().y - main.top);
+        }
+        frame->StartNoticeDownload();
+    }
     return 0;
 }
 
