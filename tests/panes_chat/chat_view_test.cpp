@@ -8,6 +8,8 @@
 #include <fstream>
 
 #include "app/chat_messages.h"
+#include "app/lobby_messages.h"
+#include "app/lobby_records.h"
 #include "app/notify_ids.h"
 #include "app/session_records.h"
 #include "tests/panes_chat/chat_pane_fixture.h"
@@ -413,6 +415,59 @@ TEST_F(ChatPaneTest, AppendClearSetInputAndTheApplicationsChatText) {
     EXPECT_EQ(m_chat->GetDisplay().LinkCount(), 1u) << "clearing keeps the link map";
     EXPECT_EQ(m_chat->GetDisplay().GetMaxSize(), 300);
     EXPECT_FALSE(m_chat->GetDisplay().LinksAllowed());
+}
+
+TEST_F(ChatPaneTest, AnOnlookerTheLobbyAnnouncesIsWelcomedInTheChat) {
+    USER_RECORD looker{};
+    looker.userId = 501;
+    looker.chair = 2;
+    looker.onlooker = 1;
+    strcpy(looker.userName, "新看客");
+    std::vector<BYTE> sealed = EncodeLobbyRecord(CD_WATCHER_JOINED, &looker, sizeof looker);
+    COPYDATASTRUCT data{CD_WATCHER_JOINED, static_cast<DWORD>(sealed.size()), sealed.data()};
+    m_frame->SendMessage(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+    EXPECT_NE(m_app.GetRoster().FindUser(501), nullptr) << "the roster has him first";
+    EXPECT_EQ(Added(), " 新看客进入旁观 \n");
+}
+
+TEST_F(ChatPaneTest, TheLayoutPutsTheInputAndTheFaceButtonUnderTheDisplay) {
+    m_chat->MoveWindow(0, 0, 282, 302);  // the pane base widens by a pixel on each side
+    CRect client;
+    m_chat->GetClientRect(&client);
+    auto rectOf = [&](CWnd& control) {
+        CRect r;
+        control.GetWindowRect(&r);
+        m_chat->ScreenToClient(&r);
+        return r;
+    };
+    CRect box = rectOf(m_chat->GetInputBox());
+    const int e = box.Height();
+    ASSERT_GT(e, 0);
+    const int w = client.Width(), h = client.Height();
+    EXPECT_EQ(rectOf(m_chat->GetDisplay()), CRect(0, 0, w, h - e));
+    EXPECT_EQ(box, CRect(0, h - e, w - e, h));
+    EXPECT_EQ(rectOf(m_chat->GetFaceButton()), CRect(w - e, h - e, w, h));
+    m_chat->ShowFaceButton(FALSE);
+    EXPECT_EQ(rectOf(m_chat->GetInputBox()), CRect(0, h - e, w, h));
+    EXPECT_EQ(rectOf(m_chat->GetFaceButton()), CRect(w, h, w, h));
+}
+
+TEST_F(ChatPaneTest, PhrasesFillTheInputsListTrimmed) {
+    std::string file = m_folder.Path() + "/phrases.txt";
+    std::ofstream(file) << "  你好  \n\t快点吧\r\n" << std::string(1500, 'x') << "\n";
+    m_chat->LoadPhrases(file.c_str());
+    CComboBox& box = m_chat->GetInputBox();
+    ASSERT_GE(box.GetCount(), 3);
+    CString first, second, third;
+    box.GetLBText(0, first);
+    box.GetLBText(1, second);
+    box.GetLBText(2, third);
+    EXPECT_STREQ(first, "你好");
+    EXPECT_STREQ(second, "快点吧");
+    EXPECT_EQ(third.GetLength(), 1023) << "lines are read 1023 bytes at a time";
+    int count = box.GetCount();
+    m_chat->LoadPhrases((m_folder.Path() + "/missing.txt").c_str());
+    EXPECT_EQ(box.GetCount(), count);
 }
 
 // A click on a link: the display's EN_LINK on the button's press reaches the pane, which opens it.
