@@ -34,12 +34,7 @@ namespace {
 
 constexpr COLORREF kPaneColour = 0xFFFFF0;
 constexpr int kChatGrey = 8421440;
-constexpr int kLookerColour = 2906200;
 constexpr int kWelcomeColour = 10715996;
-constexpr int kCallColour = 32768;
-constexpr int kAmuletColour = 15114240;
-// Texts of notification bodies are read up to their NUL and at most this far.
-constexpr size_t kBodyTextMax = 1024;
 
 std::string Line(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string Line(const char* format, ...) {

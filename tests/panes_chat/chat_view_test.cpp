@@ -72,7 +72,9 @@ TEST_F(ChatPaneTest, OneSendPerTwoSecondsSharedByChatAndEmoticons) {
         }
         if (s.sent) ++expected;
         ASSERT_EQ(m_app.requester.sent.size(), expected) << s.advance << " " << (s.chat ? s.chat : "face");
-        if (s.chat && !s.sent) EXPECT_EQ(Input(), s.chat) << "a refused text stays";
+        if (s.chat && !s.sent) {
+            EXPECT_EQ(Input(), s.chat) << "a refused text stays";
+        }
     }
     EXPECT_EQ(m_app.requester.sent[2], (std::pair<DWORD, std::string>{REQ_CHAT, "<><z=5>"}));
 }
