@@ -19,6 +19,7 @@
 #include "app/main_frame.h"
 #include "app/sign_requests.h"
 #include "app/trace.h"
+#include "app/url_query.h"
 #include "net/log.h"
 #include "net/msg_socket.h"
 #include "platform/base/clock.h"
@@ -502,9 +503,7 @@ CString CGameApp::BuildUrl(const char* address, BOOL appendSign) {
     std::string url = address ? address : "";
     if (!appendSign) return CString(url.c_str());
     CString sign = RequestSign();
-    url += url.find('?') == std::string::npos ? '?' : '&';
-    url += Format("uid=%d&sign=%s", GetUserId(), sign.GetString());
-    return CString(url.c_str());
+    return CString(AppendUrlQuery(url, Format("uid=%d&sign=%s", GetUserId(), sign.GetString())).c_str());
 }
 
 namespace {

@@ -186,6 +186,21 @@ BOOL CGameFrameWnd::RunCloseFlow() {
     return TRUE;
 }
 
+LRESULT CGameFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    ++m_dispatchDepth;
+    LRESULT result = CFrameWnd::WindowProc(message, wParam, lParam);
+    if (--m_dispatchDepth == 0 && m_deletePending) delete this;
+    return result;
+}
+
+void CGameFrameWnd::PostNcDestroy() {
+    if (m_dispatchDepth > 0) {
+        m_deletePending = TRUE;
+        return;
+    }
+    CFrameWnd::PostNcDestroy();
+}
+
 void CGameFrameWnd::OnClose() {
     // A box of the flow, timer 3 or a table reset may ask again while the flow waits: one flow only.
     if (m_closing) return;

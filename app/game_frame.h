@@ -65,8 +65,12 @@ public:
     // Timer 2 and the chat pane's table-ready: a new notice download unless one still runs.
     void StartNoticeDownload();
     BOOL IsClosing() const { return m_closing; }
+    // A frame destroyed while one of its messages is being handled (a box's loop inside the close
+    // flow, say) is deleted when the outermost of them returns, so no handler runs on freed memory.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
+    void PostNcDestroy() override;
     int OnCreate(LPCREATESTRUCT cs);
     void OnTimer(UINT_PTR id);
     void OnClose();
@@ -100,4 +104,6 @@ protected:
     std::vector<std::shared_ptr<NOTIFY_DOWNLOAD>> m_noticeDownloads;
     unsigned m_noticeSequence = 0;
     BOOL m_closing = FALSE;
+    int m_dispatchDepth = 0;
+    BOOL m_deletePending = FALSE;
 };

@@ -9,6 +9,7 @@
 #include "app/sound_player.h"
 #include "app/window_dpi.h"
 #include "platform/display/gtk.h"
+#include "platform/display/gtk_web_engine.h"
 #include "platform/display/headless.h"
 #include "platform/ipc/ipc.h"
 #include "panes/chat_view.h"
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
     // The browser views' own command schemes are answered by whatever web engine shows their pages, so
     // a command a view missed never goes to the network.
     for (const char* scheme : {"kvoold", "kvonew", "kvoapp"}) RegisterLocalUrlScheme(scheme);
+    // Real windows show the panes' pages; headless ones leave them empty.
+    if (gtk) InstallGtkWebEngine();
     InstallResourceSoundPlayer();
     MAIN_FRAME_PANES panes;
     panes.tableView = RUNTIME_CLASS(CTableView);
@@ -59,6 +62,7 @@ int main(int argc, char** argv) {
     PENDING_RELAUNCH& relaunch = PendingRelaunch();
     if (relaunch.wanted) StartProgram(relaunch.program, relaunch.commandLine);
     ShutdownWindowIpc();
+    if (gtk) UninstallGtkWebEngine();
     if (gtk) StopGtkDisplay();
     if (screenless) SetDisplayBackend(nullptr);
     return code;

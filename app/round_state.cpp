@@ -219,8 +219,10 @@ CRect CRoundState::GetLevelBoxRect() const {
 }
 
 void CRoundState::DrawCallCard(HDC dest, HDC source, int card, int x) {
+    int index = CardPictureIndex(card);
+    if (index < 0) return;
     char path[64];
-    snprintf(path, sizeof path, "skins\\skin1\\card\\%d.bmp", CardPictureIndex(card) + 1);
+    snprintf(path, sizeof path, "skins\\skin1\\card\\%d.bmp", index + 1);
     CGameApp* app = GetGameApp();
     CString full = app ? app->GetExeDir() : CString();
     full += path;

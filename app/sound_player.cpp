@@ -3,6 +3,10 @@
 #include "platform/sound/sound.h"
 
 void ResourceSoundPlayer::PlayResource(UINT id, DWORD flags) {
+    if (id == IDSND_NONE) {
+        PlaySound(nullptr, nullptr, 0);
+        return;
+    }
     if (id > 0xFFFF) return;
     HRSRC resource = FindResource(m_module, MAKEINTRESOURCE(static_cast<WORD>(id)), kSoundResourceType);
     if (!resource) return;

@@ -5,6 +5,7 @@
 
 inline constexpr char kSoundResourceType[] = "sound";
 
+inline constexpr UINT IDSND_NONE = 0;             // no sound: stops the one that plays
 inline constexpr UINT IDSND_DEAL_CARD = 2000;        // a card dealt into the own hand
 inline constexpr UINT IDSND_PLAY = 2001;             // an ordinary play; a one-card trump call shown
 inline constexpr UINT IDSND_DEAL_CALLABLE = 2003;    // a dealt own card makes a trump call possible
@@ -45,7 +46,8 @@ inline constexpr DWORD kSoundNoStop = 0x0010;
 
 // What plays a sound resource: finds resource `id` of kSoundResourceType in the program's resources and
 // hands its bytes to PlaySound with `flags` (kSoundMemory always among them). A missing resource plays
-// nothing; without kSoundAsync the call returns when the sound has ended.
+// nothing; without kSoundAsync the call returns when the sound has ended. IDSND_NONE stops the sound
+// that plays.
 class ISoundPlayer {
 public:
     virtual ~ISoundPlayer() = default;

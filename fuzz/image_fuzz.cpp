@@ -1,7 +1,9 @@
-// Pictures from skin folders and portraits: PNG, JPEG and BMP, by their type and by sniffing.
+// Pictures from skin folders and portraits: PNG, JPEG and BMP, by their type and by sniffing; and the
+// skins' icon files.
 #include <cstdint>
 #include <initializer_list>
 
+#include "platform/gdi/icon_file.h"
 #include "platform/gdi/image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -13,5 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             image.GetHeight();
         }
     }
+    CxImage icon;
+    if (platform_detail::DecodeIconFile(data, size, &icon)) icon.GetWidth();
     return 0;
 }

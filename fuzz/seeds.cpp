@@ -167,6 +167,19 @@ void ImageSeeds() {
         std::filesystem::create_directories(g_out / "image");
         std::filesystem::rename(jpeg, g_out / "image" / "small.jpg");
     }
+    // An icon file: one 2x2 32-bit DIB with its AND mask.
+    std::string ico("\0\0\1\0\1\0\2\2\0\0\1\0\x20\0", 14);
+    std::string dib;
+    auto le = [](std::string& to, uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) to += static_cast<char>(v >> (8 * i));
+    };
+    le(dib, 40, 4), le(dib, 2, 4), le(dib, 4, 4), le(dib, 1, 2), le(dib, 32, 2);
+    for (int i = 0; i < 6; ++i) le(dib, 0, 4);
+    for (uint32_t p : {0xFF102030u, 0x80FFFFFFu, 0u, 0xFF0000FFu}) le(dib, p, 4);
+    le(dib, 0x40000000u, 4), le(dib, 0, 4);
+    le(ico, static_cast<uint32_t>(dib.size()), 4);
+    le(ico, 22, 4);
+    Write("image", "small.ico", ico + dib);
 }
 
 void IniSeeds() {

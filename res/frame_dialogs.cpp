@@ -2,12 +2,19 @@
 
 #include <iterator>
 
+#include "platform/user/controls.h"
+
 namespace {
 
 constexpr DWORD kForm = WS_CHILD | DS_SETFONT | DS_CONTROL;
 
 // Panes: sized by the frame's splitters, so the template's size is only the form's logical size.
-const DialogTemplate kScore{IDD_SCORE_VIEW, kForm, 0, 0, 0, 120, 80, nullptr, "宋体", 9, nullptr, 0, nullptr};
+// The advert pane's page takes the place of its hidden static control.
+constexpr DialogItemTemplate kScoreItems[] = {
+    {WC_STATIC, IDC_ADVERT_PAGE, WS_CHILD | SS_LEFT, 0, 0, 0, 120, 80, ""},
+};
+const DialogTemplate kScore{IDD_SCORE_VIEW, kForm, 0, 0, 0, 120, 80, nullptr, "宋体", 9, kScoreItems,
+                            std::size(kScoreItems), nullptr};
 const DialogTemplate kPlayer{IDD_PLAYER_VIEW, kForm, 0, 0, 0, 120, 80, nullptr, "宋体", 9, nullptr, 0, nullptr};
 // The chat display: visible child, vertical scroll bar, tab stop, multi-line; the pane lays it out.
 constexpr DialogItemTemplate kChatItems[] = {

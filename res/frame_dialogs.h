@@ -5,6 +5,8 @@
 #include "platform/user/dialog.h"
 
 inline constexpr WORD IDD_SCORE_VIEW = 132;
+// The static control the advert pane puts its page in.
+inline constexpr int IDC_ADVERT_PAGE = 135;
 inline constexpr WORD IDD_PLAYER_VIEW = 144;
 inline constexpr WORD IDD_CHAT_VIEW = 147;
 inline constexpr WORD IDD_OPERATE_VIEW = 257;

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/advert_domains.h"
 #include "app/lobby_messages.h"
 #include "app/lobby_records.h"
 #include "peers/table/table_players.h"
@@ -103,6 +104,14 @@ bool CLobbyPeer::PrepareFolder(std::string* error) {
     fs::path faces = fs::path(GetModuleFolder()) / ".." / "share" / "face";
     if (fs::is_directory(faces, failed))
         fs::copy(faces, folder + "/Share/Image/face", fs::copy_options::update_existing | fs::copy_options::recursive, failed);
+    // The card-image module the client's card board loads from the lobby folder, built beside the
+    // programs. Renamed into place: a client may have the old file mapped.
+    fs::path cards = fs::path(GetModuleFolder()) / "zqcardres.dll";
+    if (fs::is_regular_file(cards, failed)) {
+        std::string copy = folder + "/zqcardres.dll.new";
+        if (fs::copy_file(cards, copy, fs::copy_options::overwrite_existing, failed))
+            fs::rename(copy, folder + "/zqcardres.dll", failed);
+    }
     std::string ini = folder + "/VoruDiru.ini";
     if (!WritePrivateProfileString("LOBBY", "Name", kLobbyTitle, ini.c_str())) {
         *error = "cannot write " + ini;
@@ -129,6 +138,21 @@ bool CLobbyPeer::PrepareFolder(std::string* error) {
         return false;
     }
     m_options.configHome = configHome;
+    if (!m_options.advertDomains.empty()) {
+        BYTE key[kDomainKeyBytes];
+        memcpy(key, kDefaultDomainKey, sizeof key);
+        if (!m_options.domainKey.empty() && !ParseDomainKey(m_options.domainKey.c_str(), key)) {
+            *error = "the domain key is not 32 hexadecimal digits";
+            return false;
+        }
+        std::string list = folder + "/Share/advert/domain.dat";
+        BOOL written = WriteDomainFile(list.c_str(), m_options.advertDomains, key);
+        memset(key, 0, sizeof key);
+        if (!written) {
+            *error = "cannot write " + list;
+            return false;
+        }
+    }
     Emit("folder " + folder);
     return true;
 }
@@ -400,7 +424,7 @@ void CLobbyPeer::OnControl(const std::string& line) {
         Emit("ok send " + std::to_string(sent) + " " + Number(result));
         return;
     }
-    if (verb == "user-left" || verb == "watcher") {
+    if (verb == "user-left" || verb == "watcher" || verb == "user-info") {
         int userId = 0, chair = 0;
         in >> userId >> chair;
         if (!m_client) {
@@ -411,6 +435,10 @@ void CLobbyPeer::OnControl(const std::string& line) {
         if (verb == "user-left") {
             LOBBY_USER_LEFT left{m_handle, userId, m_options.session.tableNo, chair};
             sent = SendRecord(m_client, CD_USER_LEFT, &left, sizeof left, nullptr);
+        } else if (verb == "user-info") {
+            // As the lobby answers a details request, for any chair.
+            USER_RECORD user = MakeUser(userId, chair, 0, "user" + std::to_string(userId));
+            sent = SendRecord(m_client, CD_USER_INFO, &user, sizeof user, nullptr);
         } else {
             USER_RECORD user = MakeUser(userId, chair, 1, "watcher" + std::to_string(userId));
             sent = SendRecord(m_client, CD_WATCHER_JOINED, &user, sizeof user, nullptr);

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/lobby_command_line.h"
 #include "platform/user/user.h"
@@ -20,6 +21,10 @@ struct LOBBY_OPTIONS {
     std::string signText = "0123456789abcdef";
     bool answerSigns = true;
     bool autoSnapshot = true;  // send the snapshot when the client announces its window
+    // Written to the folder's allowed-domain list (Share/advert/domain.dat) when not empty, under the
+    // default domain key or this one (32 hexadecimal digits).
+    std::vector<std::string> advertDomains;
+    std::string domainKey;
 };
 
 class CLobbyPeer {

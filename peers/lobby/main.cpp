@@ -5,6 +5,7 @@
 //   send <kind> <hex|->       send a record of that kind (enciphered when the kind is)
 //   user-left <user> <chair>  CD_USER_LEFT for the session's table
 //   watcher <user> <chair>    CD_WATCHER_JOINED
+//   user-info <user> <chair>  CD_USER_INFO, as the answer to a details request
 //   sign <text> | sign-mute   the answer to sign requests, or none
 //   launch [relaunched]       start the client (again); relaunched: with the command line the client
 //                             gives itself when it restarts (onlooker 0, relaunched 1)
@@ -19,6 +20,7 @@
 //   mavo_lobby --folder DIR [--config-home DIR] [--client PATH] [--fields N] [--no-snapshot]
 //              [--game N] [--server HOST] [--room N] [--user N] [--table N] [--chair N] [--onlooker N]
 //              [--title TEXT] [--port N] [--options-a N] [--options-b N] [--sign TEXT]
+//              [--advert-domain HOST]... [--domain-key HEX]
 
 #include <cstdio>
 #include <cstdlib>
@@ -51,7 +53,8 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: mavo_lobby --folder DIR [--config-home DIR] [--client PATH] [--fields N] "
                  "[--no-snapshot] [--game N] [--server HOST] [--room N] [--user N] [--table N] [--chair N] "
-                 "[--onlooker N] [--title TEXT] [--port N] [--options-a N] [--options-b N] [--sign TEXT]\n");
+                 "[--onlooker N] [--title TEXT] [--port N] [--options-a N] [--options-b N] [--sign TEXT] "
+                 "[--advert-domain HOST]... [--domain-key HEX]\n");
     return 2;
 }
 
@@ -92,6 +95,8 @@ int main(int argc, char** argv) {
         else if (arg == "--options-a") s.roomOptionsA = number;
         else if (arg == "--options-b") s.roomOptionsB = number;
         else if (arg == "--sign") options.signText = value;
+        else if (arg == "--advert-domain") options.advertDomains.push_back(value);
+        else if (arg == "--domain-key") options.domainKey = value;
         else return Usage();
     }
     // Started without a folder, as the client starts the lobby: the folder is the one this program was

@@ -24,7 +24,11 @@ public:
         auto self = shared_from_this();
         m_engine->Post([self, url] { self->Ask(url, WebDecisionKind::Navigation); });
     }
-    uint64_t RunScript(const std::string&) override {
+    uint64_t RunScript(const std::string& script) override {
+        {
+            std::lock_guard<std::mutex> lock(m_engine->m_lock);
+            m_engine->m_scriptsRun.push_back(script);
+        }
         uint64_t id = ++m_scripts;
         auto self = shared_from_this();
         m_engine->Post([self, id] {
@@ -192,6 +196,11 @@ void FakeWebEngine::AddPage(const std::string& url, Page page) {
 std::vector<std::string> FakeWebEngine::Fetched() const {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_fetched;
+}
+
+std::vector<std::string> FakeWebEngine::Scripts() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_scriptsRun;
 }
 
 std::vector<std::string> FakeWebEngine::AnsweredLocally() const {

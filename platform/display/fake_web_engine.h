@@ -43,6 +43,8 @@ public:
     std::vector<std::string> Fetched() const;
     // Addresses of the local schemes answered by the engine itself.
     std::vector<std::string> AnsweredLocally() const;
+    // Scripts the views were asked to run, in order (none runs: each reports a failure).
+    std::vector<std::string> Scripts() const;
     // Waits until the engine's thread has done all the work queued so far.
     void Settle();
 
@@ -61,5 +63,6 @@ private:
     std::vector<std::string> m_schemes;
     std::vector<std::string> m_fetched;
     std::vector<std::string> m_local;
+    std::vector<std::string> m_scriptsRun;
     std::thread m_thread;
 };

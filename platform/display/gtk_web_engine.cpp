@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/js_string.h"
 #include "platform/display/gtk.h"
 #include "platform/display/gtk_internal.h"
 
@@ -60,8 +61,16 @@ public:
             // Nothing of a session is kept on disk: the game's pages are its own.
             m_context = webkit_web_context_new_ephemeral();
             for (const std::string& scheme : m_schemes) Register(scheme);
+            // Nothing a page offers is ever saved.
+            g_signal_connect(m_context, "download-started", G_CALLBACK(&Engine::RefuseDownload), nullptr);
+            ApplyProxy();
         }
         return m_context;
+    }
+    void SetProxy(const std::string& proxy, const std::vector<std::string>& exempt) {
+        m_proxy = proxy;
+        m_exempt = exempt;
+        if (m_context) ApplyProxy();
     }
     std::map<ViewState*, std::shared_ptr<ViewState>> live;
 
@@ -78,27 +87,25 @@ private:
         g_object_unref(stream);
     }
 
+    static void RefuseDownload(WebKitWebContext*, WebKitDownload* download, gpointer) {
+        webkit_download_cancel(download);
+    }
+    void ApplyProxy() {
+        if (m_proxy.empty()) return;
+        std::vector<const gchar*> exempt;
+        for (const std::string& host : m_exempt) exempt.push_back(host.c_str());
+        exempt.push_back(nullptr);
+        WebKitNetworkProxySettings* settings = webkit_network_proxy_settings_new(m_proxy.c_str(), exempt.data());
+        webkit_website_data_manager_set_network_proxy_settings(webkit_web_context_get_website_data_manager(m_context),
+                                                               WEBKIT_NETWORK_PROXY_MODE_CUSTOM, settings);
+        webkit_network_proxy_settings_free(settings);
+    }
+
     WebKitWebContext* m_context = nullptr;
     std::vector<std::string> m_schemes;
+    std::string m_proxy;
+    std::vector<std::string> m_exempt;
 };
-
-// A JavaScript string literal of UTF-8 text.
-std::string JsString(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char buf[8];
-            snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
 
 gboolean OnDecide(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                   gpointer data) {
@@ -278,7 +285,7 @@ public:
         std::string script =
             "(function(t){var n=0;for(const a of Array.from(document.links))"
             "if(a.innerText===t){a.click();++n;}return n;})(" +
-            JsString(text) + ")";
+            JsStringLiteral(text) + ")";
         std::shared_ptr<ViewState> state = m_state;
         PostToToolkit([state, script] { state->Evaluate(script, 0, false); });
     }
@@ -317,6 +324,13 @@ bool InstallGtkWebEngine() {
     if (!g_engine) g_engine = new Engine;
     SetWebEngine(g_engine);
     return true;
+}
+
+bool SetGtkWebProxy(const std::string& proxyUri, const std::vector<std::string>& exemptHosts) {
+    std::lock_guard<std::mutex> guard(g_installLock);
+    if (!g_engine) return false;
+    Engine* engine = g_engine;
+    return PostToToolkit([engine, proxyUri, exemptHosts] { engine->SetProxy(proxyUri, exemptHosts); });
 }
 
 void UninstallGtkWebEngine() {

@@ -15,6 +15,9 @@ namespace platform_detail {
 
 // True for an icon that LoadIcon or CreateIconIndirect made and that is not destroyed.
 bool ValidIcon(HICON icon);
+// A new icon (the caller's, DestroyIcon frees it) of the largest image in an .ico file; null when the
+// file does not load.
+HICON LoadIconFile(LPCSTR path);
 
 // The window procedures of the control classes.
 LRESULT CALLBACK_Static(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

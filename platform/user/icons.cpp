@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -11,12 +12,14 @@
 #include <vector>
 
 #include "platform/base/gbk.h"
+#include "platform/base/path.h"
 #include "platform/gdi/image.h"
 #include "platform/user/controls.h"
 #include "platform/user/dialog.h"
 #include "platform/user/dialog_internal.h"
 #include "platform/user/internal.h"
 #include "platform/user/controls_internal.h"
+#include "platform/gdi/icon_file.h"
 
 using namespace platform_detail;
 using namespace platform_detail::ctl;
@@ -138,6 +141,27 @@ HICON CreateIconIndirect(const ICONINFO* info) {
     }
     auto icon = std::make_unique<HICON__>();
     if (!icon->image.CreateFromPixels(width, height, colour.data())) return nullptr;
+    IconRegistry& r = Icons();
+    std::lock_guard<std::mutex> guard(r.lock);
+    HICON made = icon.release();
+    r.known.insert(made);
+    r.owned.insert(made);
+    return made;
+}
+
+HICON platform_detail::LoadIconFile(LPCSTR path) {
+    if (!path) return nullptr;
+    std::ifstream in(NativePath(path), std::ios::binary);
+    if (!in) return nullptr;
+    // Icon files are small; a huge one is not read whole.
+    constexpr size_t kMaxIconFile = 4u << 20;
+    std::string bytes;
+    bytes.resize(kMaxIconFile + 1);
+    in.read(&bytes[0], static_cast<std::streamsize>(bytes.size()));
+    size_t got = static_cast<size_t>(in.gcount());
+    if (got > kMaxIconFile) return nullptr;
+    auto icon = std::make_unique<HICON__>();
+    if (!DecodeIconFile(reinterpret_cast<const unsigned char*>(bytes.data()), got, &icon->image)) return nullptr;
     IconRegistry& r = Icons();
     std::lock_guard<std::mutex> guard(r.lock);
     HICON made = icon.release();

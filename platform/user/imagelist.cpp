@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/gdi/image.h"
+#include "platform/user/controls_internal.h"
 #include "platform/user/internal.h"
 
 struct _IMAGELIST {
@@ -351,6 +352,7 @@ BOOL ImageList_DrawEx(HIMAGELIST list, int index, HDC dc, int x, int y, int dx, 
 HANDLE LoadImage(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UINT flags) {
     if (!name) return nullptr;
     if (type == IMAGE_ICON && !(flags & LR_LOADFROMFILE)) return LoadIcon(instance, name);
+    if (type == IMAGE_ICON) return IS_INTRESOURCE(name) ? nullptr : platform_detail::LoadIconFile(name);
     if (type != IMAGE_BITMAP || !(flags & LR_LOADFROMFILE) || IS_INTRESOURCE(name)) return nullptr;
     CxImage picture;
     if (!picture.Load(name, CXIMAGE_FORMAT_BMP)) return nullptr;

@@ -67,6 +67,7 @@ inline constexpr UINT LR_DEFAULTCOLOR = 0x0000;
 inline constexpr UINT LR_LOADFROMFILE = 0x0010;
 inline constexpr UINT LR_CREATEDIBSECTION = 0x2000;
 // IMAGE_BITMAP with LR_LOADFROMFILE: a new colour bitmap of a BMP, PNG or JPEG file (system path),
-// stretched when cx and cy are given. IMAGE_ICON without LR_LOADFROMFILE: LoadIcon. Null otherwise
+// stretched when cx and cy are given. IMAGE_ICON without LR_LOADFROMFILE: LoadIcon; with it, a new icon
+// (DestroyIcon frees it) of the largest image of an .ico file, at its own size. Null otherwise
 // or when the file does not load.
 HANDLE LoadImage(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UINT flags);

@@ -19,6 +19,7 @@
 
 #include "table_pictures.h"
 #include "res/gen/faces.h"
+#include "res/gen/card_pictures.h"
 
 namespace {
 
@@ -665,6 +666,10 @@ int main(int argc, char** argv) {
     }
     if (!WriteDefaultSkin(folder)) {
         fprintf(stderr, "res_gen: cannot write the default skin\n");
+        return 1;
+    }
+    if (!WriteCardPictures(folder, &program)) {
+        fprintf(stderr, "res_gen: cannot write the card pictures\n");
         return 1;
     }
     if (!WriteFile(folder + "/program.txt", program) || !WriteFile(folder + "/system.txt", system)) {

@@ -180,8 +180,9 @@ int CountBoxes() {
 // its text; may post WM_CLOSE to the frame during the first box, as a stray close.
 class BoxAnswerer {
 public:
-    BoxAnswerer(std::vector<int> buttons, HWND closeAgain)
-        : m_buttons(std::move(buttons)), m_closeAgain(closeAgain), m_thread([this] { Run(); }) {}
+    // `first`, when given, takes WM_APP as the first box shows, before that box's answer.
+    BoxAnswerer(std::vector<int> buttons, HWND closeAgain, HWND first = nullptr)
+        : m_buttons(std::move(buttons)), m_closeAgain(closeAgain), m_first(first), m_thread([this] { Run(); }) {}
     ~BoxAnswerer() {
         m_stop = true;
         m_thread.join();
@@ -207,6 +208,8 @@ private:
                 last = box;
                 if (m_closeAgain) ::PostMessage(m_closeAgain, WM_CLOSE, 0, 0);
                 m_closeAgain = nullptr;
+                if (m_first) ::PostMessage(m_first, WM_APP, 0, 0);
+                m_first = nullptr;
                 const int button = next < m_buttons.size() ? m_buttons[next++] : IDCANCEL;
                 ::PostMessage(box, WM_COMMAND, static_cast<WPARAM>(button), 0);
             }
@@ -216,6 +219,7 @@ private:
 
     std::vector<int> m_buttons;
     HWND m_closeAgain;
+    HWND m_first;
     std::atomic<bool> m_stop{false};
     std::mutex m_lock;
     std::vector<std::string> m_texts;
@@ -523,6 +527,46 @@ TEST_F(MainFrameTest, TheCloseFlowAsksTheServerAndThePlayer) {
         }
         Pump();
     }
+}
+
+// Destroys the window it is given when WM_APP arrives, as another part of the program might while a
+// box of the close flow waits.
+HWND g_destroyTarget = nullptr;
+LRESULT DestroyerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_APP && g_destroyTarget) {
+        ::DestroyWindow(g_destroyTarget);
+        return 0;
+    }
+    return ::DefWindowProc(window, message, wParam, lParam);
+}
+
+TEST_F(MainFrameTest, AFrameDestroyedWhileItsCloseFlowWaitsOutlivesTheFlow) {
+    SetScreen(1024, 768);
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DestroyerProc;
+    wc.lpszClassName = "MavoTestDestroyer";
+    ::RegisterClass(&wc);
+    HWND destroyer = ::CreateWindow("MavoTestDestroyer", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(destroyer, nullptr);
+    CTestApp app;
+    ASSERT_TRUE(app.ParseCommandLineText("\"12|127.0.0.1|3|0|5|777|4|2|0|0|title|0|0|0|9\""));
+    app.requester.queryAnswer = TRUE;
+    CMainFrame* frame = MakeFrame();
+    ASSERT_NE(frame, nullptr);
+    HWND hwnd = frame->m_hWnd;
+    g_destroyTarget = hwnd;
+    {
+        // The question's box is open when the frame goes; the flow then ends on a live object (ASan
+        // sees any use of a deleted one), and the object goes when the close's dispatch returns.
+        BoxAnswerer answerer({IDOK}, nullptr, destroyer);
+        ::SendMessage(hwnd, WM_CLOSE, 0, 0);
+        Pump();
+    }
+    g_destroyTarget = nullptr;
+    EXPECT_FALSE(::IsWindow(hwnd));
+    EXPECT_EQ(CWnd::FromHandlePermanent(hwnd), nullptr);
+    ::DestroyWindow(destroyer);
+    Pump();
 }
 
 TEST_F(MainFrameTest, ThePlayerLeftTimerClosesOnlyWhileCloseOnTimerIsSet) {

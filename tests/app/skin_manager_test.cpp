@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "app/mavo_skin_manager.h"
 #include "platform/base/profile.h"
 #include "platform/skin/skin.h"
+#include "platform/user/controls.h"
 #include "platform/user/menu.h"
 #include "tests/app/app_fixture.h"
 
@@ -201,6 +203,28 @@ TEST_F(SkinManagerTest, ValuesFromTheCurrentSkin) {
     WritePrivateProfileString("FRAMECOLOR", "LeftOut", "0 0 255", ini.c_str());
     manager.GetFrameColors(nullptr, &colours[1], nullptr, nullptr);
     EXPECT_EQ(colours[1], RGB(0, 0, 255));
+}
+
+TEST_F(SkinManagerTest, TheSkinsIconIsTheSkinFoldersIcoFile) {
+    for (const char* skin : {"skin1", "skin2"}) {
+        SCOPED_TRACE(skin);
+        std::string ini = MakeSkin(skin, skin);
+        std::filesystem::copy_file(std::string(RES_GENERATED "/skin/") + skin + "/skin.ico",
+                                   Skins() + skin + "/skin.ico");
+        CMavoSkinManager manager;
+        HICON icon = manager.LoadSkinIcon(ini.c_str());
+        ASSERT_NE(icon, nullptr);
+        SIZE size{};
+        ASSERT_TRUE(GetIconSize(icon, &size));
+        EXPECT_EQ(size.cx, 32);
+        EXPECT_EQ(size.cy, 32);
+        DestroyIcon(icon);
+    }
+    // A folder without one, and one whose icon is no icon.
+    std::string bare = MakeSkin("bare", "bare");
+    EXPECT_EQ(CMavoSkinManager().LoadSkinIcon(bare.c_str()), nullptr);
+    WriteText(Skins() + "bare/skin.ico", "not an icon");
+    EXPECT_EQ(CMavoSkinManager().LoadSkinIcon(bare.c_str()), nullptr);
 }
 
 }  // namespace

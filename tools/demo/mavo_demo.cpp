@@ -7,6 +7,7 @@
 //   mavo_demo chat [--screenshot FILE.png]
 //   mavo_demo controls [--screenshot FILE.png]
 //   mavo_demo browser URL [--screenshot FILE.png]
+//   mavo_demo advert [--screenshot FILE.png]
 //
 // "countdown" shows a countdown message box on the screen (GTK on X11) and prints which button ended
 // it and the seconds that were left. "menu" opens the player list's row menu, "buttons" shows flat
@@ -15,6 +16,7 @@
 // and an open popup menu, "chat" the chat pane with its lines, a link, emoticons and the open
 // emoticon picker, "browser" shows a web page through the HTML view. A scene given --screenshot
 // writes it and exits by itself. Without an X display the demo says so and exits with status 3.
+// "advert" shows the advert pane with a page of a loopback server of its own.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +28,7 @@
 #include "platform/base/path.h"
 #include "platform/display/gtk.h"
 #include "platform/skin/skin.h"
+#include "tools/demo/advert_scene.h"
 #include "tools/demo/browser_demo.h"
 #include "tools/demo/buttons_scene.h"
 #include "tools/demo/chat_scene.h"
@@ -51,7 +54,8 @@ int Usage() {
             "       mavo_demo buttons [--screenshot FILE.png]\n"
             "       mavo_demo popup [--at-ms N] [--screenshot FILE.png]\n"
             "       mavo_demo chat [--screenshot FILE.png]\n"
-            "       mavo_demo controls [--screenshot FILE.png]\n");
+            "       mavo_demo controls [--screenshot FILE.png]\n"
+            "       mavo_demo advert [--screenshot FILE.png]\n");
     return 2;
 }
 
@@ -172,5 +176,6 @@ int main(int argc, char** argv) {
     if (strcmp(argv[1], "buttons") == 0) return RunButtonsScene(scene.screenshot);
     if (strcmp(argv[1], "popup") == 0) return RunPopupScene(scene.atMs, scene.screenshot);
     if (strcmp(argv[1], "chat") == 0) return RunChatScene(scene.screenshot);
+    if (strcmp(argv[1], "advert") == 0) return RunAdvertScene(scene.screenshot);
     return Usage();
 }

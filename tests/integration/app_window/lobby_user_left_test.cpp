@@ -1,5 +1,6 @@
 // A player leaving, told by the local lobby to the client in a real window: chairs outside the table
 // change nothing; a real one makes the client leave the table and close itself three seconds later.
+// A player's details from the lobby reach the frame only for a chair of the table.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -45,6 +46,37 @@ TEST(LobbyUserLeftWindowTest, OnlyAChairOfTheTableClosesTheClientAfterThreeSecon
         ASSERT_TRUE(lobby.WaitNth("client-exited ", 1, &line)) << "the close timer closed the client";
         EXPECT_EQ(line, "client-exited 0");
         EXPECT_FALSE(server.Lines("request id=201120 ").empty()) << "REQ_LEAVE_TABLE reached the server";
+        lobby.Write("quit");
+        EXPECT_TRUE(lobby.Wait());
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(base, ignored);
+}
+
+TEST(LobbyUserLeftWindowTest, DetailsOfAChairOutsideTheTableAreIgnored) {
+    XvfbServer x;
+    if (!x.Start(1024, 768)) GTEST_SKIP() << "Xvfb is not available";
+    unsetenv("MAVO_HEADLESS");
+    setenv("MAVO_TRACE", "1", 1);
+    char pattern[] = "/tmp/mavo-user-info-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string base = pattern;
+    {
+        ServerProcess server;
+        ChildProcess lobby({MAVO_LOBBY_PATH, "--folder", base + "/lobby", "--config-home", base + "/cfg", "--client",
+                            MAVO_CLIENT_PATH, "--port", std::to_string(server.Port())});
+        ASSERT_TRUE(lobby.WaitNth("mavo: entered", 1)) << "the client entered the game";
+        size_t answered = 0;
+        for (const char* chair : {"-1", "8", "144"}) {
+            lobby.Write(std::string("user-info 101 ") + chair);
+            ASSERT_TRUE(lobby.WaitNth("ok user-info", ++answered)) << chair;
+        }
+        lobby.Write("user-info 103 3");
+        std::string line;
+        ASSERT_TRUE(lobby.WaitNth("mavo: user-info ", 1, &line));
+        EXPECT_EQ(line, "mavo: user-info 103");
+        EXPECT_EQ(lobby.Lines("mavo: record-ignored 7").size(), 3u) << "each chair outside 0..7 was refused";
+        EXPECT_EQ(lobby.Lines("mavo: user-info ").size(), 1u);
         lobby.Write("quit");
         EXPECT_TRUE(lobby.Wait());
     }

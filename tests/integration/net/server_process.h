@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <string>
@@ -23,12 +24,19 @@ public:
 
     // The end of its input ends it; a server that hangs is killed.
     ~ServerProcess() {
+        if (m_killed) return;
         if (End()) {
             EXPECT_TRUE(WIFEXITED(Status()) && WEXITSTATUS(Status()) == 0) << "server status " << Status();
         }
     }
 
     int Port() const { return m_port; }
+    // Killed without a word, as a crashing server goes; reaped here.
+    void Kill() {
+        if (Pid() <= 0 || m_killed) return;
+        kill(Pid(), SIGKILL);
+        m_killed = Wait(5000);
+    }
 
     // Sends a control line and returns its answer ("ok ..." or "error ...").
     std::string Command(const std::string& line) {
@@ -45,4 +53,5 @@ private:
     }
 
     int m_port = 0;
+    bool m_killed = false;
 };
