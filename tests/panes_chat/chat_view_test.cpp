@@ -12,6 +12,7 @@
 #include "app/lobby_records.h"
 #include "app/notify_ids.h"
 #include "app/session_records.h"
+#include "res/frame_dialogs.h"
 #include "tests/panes_chat/chat_pane_fixture.h"
 
 IMPLEMENT_DYNCREATE(CBubbleTable, CGameTableView)
@@ -381,7 +382,8 @@ TEST_F(ChatPaneTest, TheGameLines) {
 
 TEST_F(ChatPaneTest, TheWelcomeLineOnTableReadyShowsTheInput) {
     EXPECT_FALSE(m_chat->GetInputBox().IsWindowVisible());
-    m_chat->SendMessage(WM_TABLE_READY);
+    // The frame's broadcast, as after entering the game.
+    m_frame->SendMessage(WM_TABLE_READY);
     EXPECT_TRUE(m_chat->GetInputBox().IsWindowVisible());
     EXPECT_EQ(Added(), " 欢迎来到江南\n 您的位置：新手房 第5桌\n");
 }
@@ -409,7 +411,9 @@ TEST_F(ChatPaneTest, HiddenSeatingHasNoTableNumberNoEnterOrLeaveLines) {
 TEST_F(ChatPaneTest, AppendClearSetInputAndTheApplicationsChatText) {
     EXPECT_EQ(m_app.AppendChatText("<c=255>一行\r\n"), 1);
     EXPECT_EQ(Added(), "一行\n");
-    m_chat->AddLinkLine("<e=l,l=https://a.example/>官网\r\n");
+    // A downloaded notice, as the frame hands it on.
+    m_frame->ShowNoticeText("<e=l,l=https://a.example/>官网<>的公告\r\n");
+    EXPECT_EQ(Added(), "官网的公告\n");
     EXPECT_EQ(m_chat->GetDisplay().LinkCount(), 1u);
     m_chat->SendMessage(WM_CHAT_CLEAR);
     EXPECT_EQ(Text(), "");
@@ -433,6 +437,18 @@ TEST_F(ChatPaneTest, AnOnlookerTheLobbyAnnouncesIsWelcomedInTheChat) {
 }
 
 TEST_F(ChatPaneTest, TheLayoutPutsTheInputAndTheFaceButtonUnderTheDisplay) {
+    // The display is the template's rich edit 1005: visible child, vertical scroll bar, tab stop,
+    // multi-line; the pane made it read-only.
+    const DialogTemplate* form = FindDialogTemplate(nullptr, MAKEINTRESOURCE(IDD_CHAT_VIEW));
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->itemCount, 1u);
+    EXPECT_STREQ(form->items[0].className, "RICHEDIT");
+    EXPECT_EQ(form->items[0].id, 1005);
+    EXPECT_EQ(form->items[0].style, 0x50210004u);
+    EXPECT_EQ(m_chat->GetDisplay().GetDlgCtrlID(), 1005);
+    // The scroll bar shows only once the text is taller than the display.
+    EXPECT_EQ(m_chat->GetDisplay().GetStyle() & 0x50010004u, 0x50010004u);
+    EXPECT_TRUE(m_chat->GetDisplay().GetStyle() & ES_READONLY);
     m_chat->MoveWindow(0, 0, 282, 302);  // the pane base widens by a pixel on each side
     CRect client;
     m_chat->GetClientRect(&client);
