@@ -130,6 +130,11 @@ TEST_F(ChatPaneTest, AnEmoticonGoesWithItsEchoAndTheEchoWithEchoMakesTheOwnBubbl
 }
 
 TEST_F(ChatPaneTest, EscInTheInputOpensNothing) {
+    m_chat->GetDisplay().SetFocus();
+    m_chat->FocusInput();
+    HWND focus = ::GetFocus();
+    HWND input = m_chat->GetInputBox().GetSafeHwnd();
+    EXPECT_TRUE(focus == input || ::IsChild(input, focus)) << "the table view hands Enter on to the input";
     PressKey(VK_ESCAPE);
     EXPECT_EQ(m_chat->GetFacePicker().GetSafeHwnd(), nullptr);
     // The face button itself opens the picker.
