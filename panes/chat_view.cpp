@@ -97,7 +97,7 @@ void CChatView::SendInputWithEcho() {
     if (after - before <= static_cast<long>(kEchoPrefix)) return;
     // The echo's text after " 我说：", with its line break: the own bubble leaves the last two out.
     std::string colour = Line("<c=%d>", 8421440);
-    PutBubble(kViewPosOwn, colour + text + "<>\r\n", true);
+    PutBubble(kViewPosOwn, colour + FlattenPlayerText(text.data(), text.size()) + "<>\r\n", true);
     FocusInput();
 }
 

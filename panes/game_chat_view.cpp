@@ -244,7 +244,9 @@ void CGameChatView::SendInputWithEcho() {
     if (text.empty() || !SendAllowed()) return;
     CGameApp* app = GetGameApp();
     if (CGameRequester* requester = app ? app->GetRequester() : nullptr) requester->SendChat(text.c_str());
-    AppendLine(Line(" 我说：<c=%d>%s<>\r\n", kChatGrey, text.c_str()));
+    // The echo is a player's text like any other: it starts no line of its own.
+    std::string shown = FlattenPlayerText(text.data(), text.size());
+    AppendLine(Line(" 我说：<c=%d>%s<>\r\n", kChatGrey, shown.c_str()));
     AfterSend(text);
 }
 
