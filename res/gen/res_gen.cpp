@@ -19,6 +19,7 @@
 
 #include "table_pictures.h"
 #include "res/gen/faces.h"
+#include "res/gen/popup_pictures.h"
 #include "res/gen/card_pictures.h"
 
 namespace {
@@ -662,6 +663,10 @@ int main(int argc, char** argv) {
     }
     if (!WriteTableBitmaps(folder, &program)) {
         fprintf(stderr, "res_gen: cannot write the table's bitmaps\n");
+        return 1;
+    }
+    if (!WritePopupBitmaps(folder, &program)) {
+        fprintf(stderr, "res_gen: cannot write the popups' picture\n");
         return 1;
     }
     if (!WriteDefaultSkin(folder)) {
