@@ -122,11 +122,6 @@ LRESULT CMainFrame::OnTableReady(WPARAM, LPARAM) {
     return 0;
 }
 
-void CMainFrame::OnLookerEnter(const USER_RECORD& record) {
-    CGameFrameWnd::OnLookerEnter(record);
-    if (m_chatView) m_chatView->OnLookerEnter(record);
-}
-
 void CMainFrame::ShowNoticeText(const char* text) {
     if (m_chatLinks && text) m_chatLinks->AddLinkLine(text);
 }
@@ -136,6 +131,7 @@ void CMainFrame::OnLookerEnter(const USER_RECORD& record) {
     CGameApp* app = GetGameApp();
     // A full onlooker list took nobody.
     if (m_playerView && app && app->GetRoster().FindUser(record.userId)) m_playerView->AddWatcher(record);
+    if (m_chatView) m_chatView->OnLookerEnter(record);
 }
 
 // ---- Exit and the player's details

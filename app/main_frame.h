@@ -56,12 +56,11 @@ public:
     BOOL ConfirmExit() override;
     void ShowNoticeText(const char* text) override;
     void ShowUserDetails(const USER_RECORD& record);
-    // The roster takes the onlooker, then the player list shows him.
+    // The roster takes the onlooker, then the player list shows him and the chat welcomes him.
     void OnLookerEnter(const USER_RECORD& record) override;
 
 protected:
     BOOL OnCreateClient(LPCREATESTRUCT cs, CCreateContext* context) override;
-    void OnLookerEnter(const USER_RECORD& record) override;
     int OnCreate(LPCREATESTRUCT cs);
     LRESULT OnTableReady(WPARAM wParam, LPARAM lParam);
     LRESULT OnUserDetails(WPARAM wParam, LPARAM lParam);
