@@ -464,7 +464,7 @@ void CGameApp::OnTooMuchSilver(const BYTE* data, size_t length) {
                             maximum, own, static_cast<long long>(own) - maximum));
 }
 
-void CGameApp::OnSubsidyConfigResult(BOOL success, const char* message) {
+void CGameApp::OnSubsidyConfigResult(BOOL success, const char* message, int, const BYTE*) {
     if (success) return;
     const char* text = message && *message ? message : "获取低保活动配置失败!";
     char line[256];

@@ -578,7 +578,7 @@ std::string SkinIcon(bool blue) {
 std::string SkinIni(bool blue) {
     std::string ini = std::string("[SKIN]\r\nName=") + (blue ? "夜蓝" : "经典绿") +
                       "\r\n\r\n"
-                      "[DLGBAR]\r\nAdvertLeft=3\r\nAdvertTop=3\r\nBTNWidth=0\r\nBTNHeight=0\r\nBTNTopOffset=0\r\n"
+                      "[DLGBAR]\r\nAdvertLeft=3\r\nAdvertTop=3\r\nBTNWidth=56\r\nBTNHeight=24\r\nBTNTopOffset=0\r\n"
                       "BTNInterval=4\r\n\r\n"
                       "[BitmapResource]\r\nDlgBarBKLeftWidth=0\r\n";
     for (const SkinPicture& picture : kSkinPictures)
