@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "res/gen/gen_util.h"
 #include "result_pictures.h"
 #include "table_pictures.h"
 #include "res/gen/faces.h"
@@ -168,10 +169,6 @@ std::vector<int16_t> Render(const SoundRecipe& recipe) {
     return samples;
 }
 
-void PutLe(std::string& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
 std::string WaveFile(const std::vector<int16_t>& samples) {
     uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
     std::string out = "RIFF";
@@ -191,10 +188,6 @@ std::string WaveFile(const std::vector<int16_t>& samples) {
 }
 
 // ---- Icons: the four message-box icons, 32x32 with alpha, drawn with paths only (no fonts).
-
-void SetRgb(cairo_t* cr, uint32_t rgb) {
-    cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
-}
 
 void Disc(cairo_t* cr, uint32_t fill, uint32_t rim) {
     cairo_arc(cr, 16, 16, 14, 0, 2 * M_PI);
@@ -327,15 +320,6 @@ void FillAll(cairo_t* cr, uint32_t rgb) {
     cairo_paint(cr);
 }
 
-void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 1.5 * M_PI);
-    cairo_close_path(cr);
-}
-
 void Badge(cairo_t* cr, int w, int h, uint32_t fill, uint32_t rim) {
     FillAll(cr, 0xFF00FF);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
@@ -443,7 +427,9 @@ void DrawTableCloth(cairo_t* cr, int w, int h) {
         auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
         for (int x = 0; x < w; ++x) {
             state = state * 1664525u + 1013904223u;
-            int shade = static_cast<int>(state >> 28) - 8 + (((x + y) % 4 == 0) ? 6 : 0);
+            // A fine, faint grain: the view stretches the picture over the table, and a coarse one
+            // would show as blocks.
+            int shade = static_cast<int>(state >> 30) - 2 + (((x + y) % 4 == 0) ? 2 : 0);
             int g = std::clamp(100 + shade, 0, 255), r = std::clamp(18 + shade / 2, 0, 255),
                 b = std::clamp(30 + shade / 2, 0, 255);
             row[x] = static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b);
@@ -476,7 +462,7 @@ const SkinPicture kSkinPictures[] = {
     {"CornerRightTop", 16, 16, DrawCorner},
     {"jieguot", 217, 334, DrawResultPanelPicture},
     {"guanbi", 248, 28, DrawResultCloseButton},
-    {"TableCloth", 64, 64, DrawTableCloth},
+    {"TableCloth", 256, 256, DrawTableCloth},
     {"CommDlgBK", 320, 80, DrawWaitBackground},
 };
 
@@ -574,8 +560,6 @@ std::string SkinIni(bool blue) {
     return ini;
 }
 
-bool WriteFile(const std::string& path, const std::string& bytes);
-
 // Writes skin/skin1/ (green) or skin/skin2/ (night blue) under the output folder.
 bool WriteSkin(const std::string& folder, const char* name, bool blue) {
     std::string skin = folder + "/skin/" + name;
@@ -589,12 +573,6 @@ bool WriteSkin(const std::string& folder, const char* name, bool blue) {
 
 bool WriteDefaultSkin(const std::string& folder) {
     return WriteSkin(folder, "skin1", false) && WriteSkin(folder, "skin2", true);
-}
-
-bool WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    return static_cast<bool>(out);
 }
 
 }  // namespace
