@@ -83,7 +83,8 @@ void CTableView::InitButtons() {
     if (!m_boldFont) m_boldFont = MakeSongFont(-16, FW_BOLD);
     for (int id : {IDC_START, IDC_PLAY, static_cast<int>(IDC_BURY), IDC_VIEW_BOTTOM, IDC_LAST_TRICK, IDC_WON_POINTS,
                    IDC_ASK_WATCH, IDC_PASS, IDC_CALL_MODE_A, IDC_CALL_MODE_B, IDC_AUTO_PLAY, IDC_SCREENSHOT})
-        if (CButton* button = GetTableButton(id)) button->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_boldFont), 0);
+        if (CButton* button = GetTableButton(id))
+            button->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_boldFont), 0);
     for (int i = 0; i < kCallButtonCount; ++i)
         m_callButtons[i].LoadPictures(IDB_CALL_BUTTON_FIRST + i, IDB_CALL_BUTTON_DISABLED_FIRST + i);
     m_buttonsReady = m_startButton.GetSafeHwnd() != nullptr;

@@ -78,8 +78,9 @@ void CTableView::OnLButtonDown(UINT flags, CPoint point) {
         else if (card >= 0 && card < 104 && state && CardFace(card) == state->GetLevel())
             for (UINT levelId : {IDC_CALL_SPADES, IDC_CALL_HEARTS, IDC_CALL_CLUBS, IDC_CALL_DIAMONDS})
                 if (CallButtonSuit(levelId) == CardSuit(card)) id = levelId;
-        if (id && IsButtonShown(static_cast<int>(id)) && IsButtonEnabled(static_cast<int>(id)))
-            SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetTableButton(static_cast<int>(id))->GetSafeHwnd()));
+        CButton* button = id ? GetTableButton(static_cast<int>(id)) : nullptr;
+        if (button && button->IsWindowVisible() && button->IsWindowEnabled())
+            SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button->GetSafeHwnd()));
         return;
     }
     if (m_autoPlayButton.GetSafeHwnd() && !m_autoPlayButton.IsWindowEnabled()) OnAutoPlayOff();
@@ -171,7 +172,8 @@ BOOL CTableView::PreTranslateMessage(MSG* msg) {
             auto* frame = dynamic_cast<CMainFrame*>(GetTopLevelParent());
             CWnd* chat = frame ? frame->GetChatPane() : nullptr;
             HWND input = nullptr;
-            if (chat && chat->GetSafeHwnd()) EnumChildWindows(chat->GetSafeHwnd(), FindInput, reinterpret_cast<LPARAM>(&input));
+            if (chat && chat->GetSafeHwnd())
+                EnumChildWindows(chat->GetSafeHwnd(), FindInput, reinterpret_cast<LPARAM>(&input));
             if (input) ::SetFocus(input);
         }
     }

@@ -119,8 +119,8 @@ TEST_F(ButtonPlaceTest, TheButtonsWearTheSkinsFaceAndTextColours) {
     ASSERT_EQ(SkinLoad(ini.c_str(), 0), 1);
     CButton* start = m_view->GetTableButton(IDC_START);
     HDC dc = CreateCompatibleDC(nullptr);
-    auto brush = reinterpret_cast<HBRUSH>(
-        m_view->SendMessage(WM_CTLCOLORBTN, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(start->GetSafeHwnd())));
+    auto brush = reinterpret_cast<HBRUSH>(m_view->SendMessage(WM_CTLCOLORBTN, reinterpret_cast<WPARAM>(dc),
+                                                              reinterpret_cast<LPARAM>(start->GetSafeHwnd())));
     LOGBRUSH face{};
     ASSERT_NE(GetObject(brush, sizeof face, &face), 0);
     // skin1's Color0 and Color1.
