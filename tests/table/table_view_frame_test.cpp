@@ -8,6 +8,7 @@
 #include "app/main_frame.h"
 #include "app/main_frame_panes.h"
 #include "app/mavo_app.h"
+#include "panes/chat_view.h"
 #include "platform/display/headless.h"
 #include "platform/gdi/surface.h"
 #include "res/frame_dialogs.h"
@@ -26,19 +27,6 @@ namespace {
 PLAIN_PANE(CFramedOperate, IDD_OPERATE_VIEW)
 PLAIN_PANE(CFramedScore, IDD_SCORE_VIEW)
 PLAIN_PANE(CFramedPlayers, IDD_PLAYER_VIEW)
-
-// A chat pane with nothing but its input box.
-class CFramedChat : public CGameFormView {
-    DECLARE_DYNCREATE(CFramedChat)
-public:
-    CFramedChat() : CGameFormView(IDD_CHAT_VIEW) {}
-    void OnInitialUpdate() override {
-        CGameFormView::OnInitialUpdate();
-        if (!input.GetSafeHwnd()) input.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(4, 4, 200, 24), this, 300);
-    }
-    CEdit input;
-};
-IMPLEMENT_DYNCREATE(CFramedChat, CGameFormView)
 
 class TableFrameTest : public ::testing::Test {
 protected:
@@ -59,7 +47,7 @@ protected:
         panes.operateView = RUNTIME_CLASS(CFramedOperate);
         panes.scorePanel = RUNTIME_CLASS(CFramedScore);
         panes.playerView = RUNTIME_CLASS(CFramedPlayers);
-        panes.chatView = RUNTIME_CLASS(CFramedChat);
+        panes.chatView = RUNTIME_CLASS(CChatView);
         SetMainFramePanes(panes);
         m_frame = new CMainFrame;
         CCreateContext context;
@@ -70,7 +58,7 @@ protected:
         m_frame->SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE, TRUE);
         m_view = dynamic_cast<CTableView*>(m_frame->GetTableView());
         ASSERT_NE(m_view, nullptr);
-        m_chat = dynamic_cast<CFramedChat*>(m_frame->GetChatPane());
+        m_chat = dynamic_cast<CChatView*>(m_frame->GetChatPane());
         ASSERT_NE(m_chat, nullptr);
     }
     void TearDown() override {
@@ -98,14 +86,17 @@ protected:
     std::unique_ptr<CMavoApp> m_app;
     CMainFrame* m_frame = nullptr;
     CTableView* m_view = nullptr;
-    CFramedChat* m_chat = nullptr;
+    CChatView* m_chat = nullptr;
 };
 
 TEST_F(TableFrameTest, EnterOverTheTableGoesToTheChatInput) {
-    ASSERT_NE(m_chat->input.GetSafeHwnd(), nullptr);
+    HWND input = m_chat->GetInputBox().GetSafeHwnd();
+    ASSERT_NE(input, nullptr);
     m_view->SetFocus();
     PressEnter();
-    EXPECT_EQ(::GetFocus(), m_chat->input.GetSafeHwnd());
+    // The input box, or the edit field inside it.
+    HWND focus = ::GetFocus();
+    EXPECT_TRUE(focus == input || ::GetParent(focus) == input);
     // A shown child 276 of the table keeps Enter for itself.
     CStatic owner;
     ASSERT_TRUE(owner.Create("", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), m_view, 276));
