@@ -8,7 +8,7 @@
 
 #include "panes/advert_view.h"
 #include "platform/user/user.h"
-// After the window types it uses.
+// The hooks header needs the window types first.
 #include "app/score_panel_hooks.h"
 #include "platform/afx/imagelist.h"
 #include "platform/afx/listctrl.h"
