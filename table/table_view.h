@@ -66,8 +66,10 @@ public:
     int TurnedBottomIndex() const;
 
     // ---- Bubbles and the waiting banner (table_view_bubbles.cpp)
+    // The texts are the base's seat bubbles, which the chat pane writes too.
     void SetBubbleText(int viewPos, const char* text);
-    const std::string& GetBubbleText(int viewPos) const { return m_bubbleText[viewPos & 3]; }
+    std::string GetBubbleText(int viewPos);
+    BOOL IsSeatBubbleShown(int viewPos) override;
     void ShowSeatBubble(int viewPos) override;
     void HideAllBubbles();
     void InvalidateBubbles();
@@ -126,7 +128,6 @@ private:
     HFONT m_normalFont = nullptr;
     POINT m_plateOrigin{0, 0};
 
-    std::string m_bubbleText[4];
     UINT_PTR m_bubbleTimer[4]{};
 
     CxImage m_bannerImage;
