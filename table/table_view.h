@@ -89,6 +89,7 @@ public:
     void OnPointsUpdate(const BYTE* body, size_t length) override;
     void OnTableSnapshot(const BYTE* body, size_t length) override;
     void OnPlayerStart(const BYTE* body, size_t length) override;
+    virtual void OnScreenshot();
 
 protected:
     void OnPaint();

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "result_pictures.h"
 #include "table_pictures.h"
 #include "res/gen/faces.h"
 #include "res/gen/card_pictures.h"
@@ -429,35 +430,6 @@ void DrawCorner(cairo_t* cr, int w, int h) {
     Dot(cr, w - 4, 4, 1.6);
 }
 
-// The title of the round-result panel.
-void DrawResultTitle(cairo_t* cr, int w, int h) {
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
-    cairo_pattern_add_color_stop_rgb(p, 0, 0.85, 0.30, 0.16);
-    cairo_pattern_add_color_stop_rgb(p, 1, 0.55, 0.12, 0.06);
-    cairo_set_source(cr, p);
-    cairo_paint(cr);
-    cairo_pattern_destroy(p);
-    SetRgb(cr, 0xF3C64A);
-    cairo_set_line_width(cr, 2);
-    cairo_rectangle(cr, 3, 3, w - 6, h - 6);
-    cairo_stroke(cr);
-}
-
-void DrawCloseButton(cairo_t* cr, int w, int h) {
-    FillAll(cr, 0xFF00FF);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    cairo_rectangle(cr, 0, 0, w, h);
-    SetRgb(cr, 0xB03A2E);
-    cairo_fill(cr);
-    SetRgb(cr, 0xFFFFFF);
-    cairo_set_line_width(cr, 2);
-    cairo_move_to(cr, 4, 4);
-    cairo_line_to(cr, w - 4, h - 4);
-    cairo_move_to(cr, w - 4, 4);
-    cairo_line_to(cr, 4, h - 4);
-    cairo_stroke(cr);
-}
-
 // Green felt: a fixed noise over the table colour, so the tile looks woven and repeats exactly.
 void DrawTableCloth(cairo_t* cr, int w, int h) {
     cairo_surface_t* target = cairo_get_target(cr);
@@ -500,8 +472,8 @@ const SkinPicture kSkinPictures[] = {
     {"SplitterHorBK", 64, 6, DrawSplitterHorizontal},
     {"OperateBK", 64, 64, DrawOperateBackground},
     {"CornerRightTop", 16, 16, DrawCorner},
-    {"jieguot", 240, 32, DrawResultTitle},
-    {"guanbi", 16, 16, DrawCloseButton},
+    {"jieguot", 217, 334, DrawResultPanelPicture},
+    {"guanbi", 248, 28, DrawResultCloseButton},
     {"TableCloth", 64, 64, DrawTableCloth},
     {"CommDlgBK", 320, 80, DrawWaitBackground},
 };
