@@ -126,6 +126,13 @@ void CMainFrame::ShowNoticeText(const char* text) {
     if (m_chatLinks && text) m_chatLinks->AddLinkLine(text);
 }
 
+void CMainFrame::OnLookerEnter(const USER_RECORD& record) {
+    CGameFrameWnd::OnLookerEnter(record);
+    CGameApp* app = GetGameApp();
+    // A full onlooker list took nobody.
+    if (m_playerView && app && app->GetRoster().FindUser(record.userId)) m_playerView->AddWatcher(record);
+}
+
 // ---- Exit and the player's details
 
 BOOL CMainFrame::ConfirmExit() {

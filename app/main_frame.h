@@ -56,6 +56,8 @@ public:
     BOOL ConfirmExit() override;
     void ShowNoticeText(const char* text) override;
     void ShowUserDetails(const USER_RECORD& record);
+    // The roster takes the onlooker, then the player list shows him.
+    void OnLookerEnter(const USER_RECORD& record) override;
 
 protected:
     BOOL OnCreateClient(LPCREATESTRUCT cs, CCreateContext* context) override;

@@ -15,6 +15,8 @@ public:
     virtual void RemoveUserRow(const USER_RECORD& record) = 0;
     virtual void AddUserRow(const USER_RECORD& record) = 0;
     virtual void RemoveWatcher(const USER_RECORD& record) = 0;
+    // An onlooker joined (the lobby's record, already in the roster).
+    virtual void AddWatcher(const USER_RECORD& record) { (void)record; }
     virtual void RefillSeats() = 0;
     virtual void RefreshUserInfoList(const BYTE* body, size_t length) = 0;
     virtual void UpdateSilver(const BYTE* body, size_t length) = 0;

@@ -202,8 +202,12 @@ void CResultDlg::DrawLine(CDC* dc, int x, int y, const char* text, COLORREF colo
     size_t length = strlen(text);
     // A line's own line break is not drawn.
     if (length >= 2 && text[length - 2] == '\r' && text[length - 1] == '\n') length -= 2;
+    PutText(dc, x, y, text, static_cast<int>(length), color);
+}
+
+void CResultDlg::PutText(CDC* dc, int x, int y, const char* text, int length, COLORREF color) {
     dc->SetTextColor(color);
-    dc->TextOut(x, y, text, static_cast<int>(length));
+    dc->TextOut(x, y, text, length);
 }
 
 void CResultDlg::DrawContents(CDC* dc) {

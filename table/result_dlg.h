@@ -62,8 +62,10 @@ protected:
     // The whole panel into `dc`, at (0, 0).
     void DrawPanel(CDC* dc);
     void DrawContents(CDC* dc);
-    // Every text of the panel goes through here.
-    virtual void DrawLine(CDC* dc, int x, int y, const char* text, COLORREF color);
+    // One line of the panel, without a line break of its own at the end.
+    void DrawLine(CDC* dc, int x, int y, const char* text, COLORREF color);
+    // Every text of the panel reaches the DC here.
+    virtual void PutText(CDC* dc, int x, int y, const char* text, int length, COLORREF color);
     void CreateFonts();
     DECLARE_MESSAGE_MAP()
 

@@ -16,6 +16,7 @@ enum class Layout {
     BankQuery,   // user, game
     NetStats,    // user, average, maximum
     Play,        // head, then the play's type and cards
+    Answer,      // head, then the asking user and the answer
 };
 
 struct Known {
@@ -56,9 +57,9 @@ const Known kKnown[] = {
     {225005, "bury-bottom", Layout::Head, true},
     {221080, "play-cards", Layout::Play, true},
     {221050, "ask-view-cards", Layout::Head, false},
-    {221052, "view-cards-answer", Layout::Head, false},
+    {221052, "view-cards-answer", Layout::Answer, false},
     {400006, "quit-ask", Layout::Head, false},
-    {400007, "quit-answer", Layout::Head, false},
+    {400007, "quit-answer", Layout::Answer, false},
     {400008, "continue", Layout::Head, false},
     {400010, "wait-expired", Layout::Head, false},
     {400011, "counter-done", Layout::Head, false},
@@ -162,6 +163,10 @@ std::string DescribeRequest(DWORD requestId, const std::vector<BYTE>& r) {
     case Layout::NetStats:
         std::snprintf(line, sizeof line, "received %s user=%d average=%d max=%d", known->name, At(r, 0),
                       At(r, 4), At(r, 8));
+        break;
+    case Layout::Answer:
+        std::snprintf(line, sizeof line, "received %s user=%d room=%d table=%d chair=%d asker=%d answer=%d",
+                      known->name, At(r, 0), At(r, 4), At(r, 8), At(r, 12), At(r, 16), At(r, 20));
         break;
     case Layout::Play:
         std::snprintf(line, sizeof line, "received %s user=%d table=%d chair=%d type=%d cards=%d", known->name,

@@ -20,6 +20,7 @@
 #include "result_pictures.h"
 #include "table_pictures.h"
 #include "res/gen/faces.h"
+#include "res/gen/popup_pictures.h"
 #include "res/gen/card_pictures.h"
 
 namespace {
@@ -634,6 +635,10 @@ int main(int argc, char** argv) {
     }
     if (!WriteTableBitmaps(folder, &program)) {
         fprintf(stderr, "res_gen: cannot write the table's bitmaps\n");
+        return 1;
+    }
+    if (!WritePopupBitmaps(folder, &program)) {
+        fprintf(stderr, "res_gen: cannot write the popups' picture\n");
         return 1;
     }
     if (!WriteDefaultSkin(folder)) {

@@ -280,6 +280,11 @@ int FullDeviceChild(const std::string& mountPoint) {
         }
     }
     std::string path = mountPoint + "/shot.jpg";
+    // The file itself can be made: only its writes fail.
+    FILE* probe = fopen(path.c_str(), "wb");
+    if (!probe) return 8;
+    fclose(probe);
+    unlink(path.c_str());
     std::vector<BYTE> rgb(static_cast<size_t>(256) * 256 * 3);
     for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<BYTE>(i * 7919 >> 3);
     if (SaveRgbAsJpeg(path.c_str(), rgb.data(), 256, 256, 95)) return 4;

@@ -4,6 +4,7 @@
 //   mavo_demo menu [--look classic|flat] [--screenshot FILE.png]
 //   mavo_demo buttons [--screenshot FILE.png]
 //   mavo_demo popup [--at-ms N] [--screenshot FILE.png]
+//   mavo_demo players|popup-quit|popup-watch [--screenshot FILE.png]
 //   mavo_demo controls [--screenshot FILE.png]
 //   mavo_demo browser URL [--screenshot FILE.png]
 //   mavo_demo advert [--screenshot FILE.png]
@@ -30,6 +31,7 @@
 #include "tools/demo/browser_demo.h"
 #include "tools/demo/buttons_scene.h"
 #include "tools/demo/menu_scene.h"
+#include "tools/demo/players_scene.h"
 #include "tools/demo/popup_scene.h"
 #include "tools/demo/controls_scene.h"
 
@@ -50,6 +52,7 @@ int Usage() {
             "       mavo_demo menu [--look classic|flat] [--screenshot FILE.png]\n"
             "       mavo_demo buttons [--screenshot FILE.png]\n"
             "       mavo_demo popup [--at-ms N] [--screenshot FILE.png]\n"
+            "       mavo_demo players|popup-quit|popup-watch [--screenshot FILE.png]\n"
             "       mavo_demo controls [--screenshot FILE.png]\n"
             "       mavo_demo advert [--screenshot FILE.png]\n");
     return 2;
@@ -171,6 +174,9 @@ int main(int argc, char** argv) {
     if (strcmp(argv[1], "menu") == 0) return RunMenuScene(scene.look == "flat", scene.screenshot);
     if (strcmp(argv[1], "buttons") == 0) return RunButtonsScene(scene.screenshot);
     if (strcmp(argv[1], "popup") == 0) return RunPopupScene(scene.atMs, scene.screenshot);
+    if (strcmp(argv[1], "players") == 0) return RunPlayersScene(scene.screenshot);
+    if (strcmp(argv[1], "popup-quit") == 0) return RunAskPopupScene(true, scene.screenshot);
+    if (strcmp(argv[1], "popup-watch") == 0) return RunAskPopupScene(false, scene.screenshot);
     if (strcmp(argv[1], "advert") == 0) return RunAdvertScene(scene.screenshot);
     return Usage();
 }
