@@ -39,6 +39,8 @@ CTableView::CTableView() : CGameTableView(IDD_TABLE_VIEW) {
 
 CTableView::~CTableView() {
     if (m_normalFont) DeleteObject(m_normalFont);
+    // The frame's bitmap leaves the DC before the base deletes both.
+    if (m_memDC.GetSafeHdc() && m_memOld) ::SelectObject(m_memDC.GetSafeHdc(), m_memOld);
 }
 
 void CTableView::OnInitialUpdate() {

@@ -116,6 +116,9 @@ private:
     CSeatPanel m_seats;
     CCardBoard m_board;
     CTableView2* m_pointPanel = nullptr;
+    // The size of the base's off-screen frame, and what it held before the frame's bitmap.
+    SIZE m_memSize{0, 0};
+    HGDIOBJ m_memOld = nullptr;
     CxImage m_skinImage;
     // The program folder's cloth picture, for the sizes that stretch it.
     CxImage m_clothPicture;

@@ -29,20 +29,25 @@ CRect CTableView::GetTipBox() const {
 void CTableView::OnDraw(CDC* dc) {
     int w = GetViewWidth(), h = GetViewHeight();
     if (!dc || !dc->GetSafeHdc() || w <= 0 || h <= 0) return;
-    m_memBitmap.DeleteObject();
-    m_memDC.DeleteDC();
-    if (!m_memDC.CreateCompatibleDC(dc) || !m_memBitmap.CreateCompatibleBitmap(dc, w, h)) {
+    // The off-screen frame is kept while the size stays: every layer repaints all of it.
+    if (!m_memDC.GetSafeHdc() || m_memSize.cx != w || m_memSize.cy != h) {
+        if (m_memDC.GetSafeHdc() && m_memOld) ::SelectObject(m_memDC.GetSafeHdc(), m_memOld);
+        m_memOld = nullptr;
+        m_memBitmap.DeleteObject();
         m_memDC.DeleteDC();
-        return;
+        m_memSize = SIZE{0, 0};
+        if (!m_memDC.CreateCompatibleDC(dc) || !m_memBitmap.CreateCompatibleBitmap(dc, w, h)) {
+            m_memDC.DeleteDC();
+            m_memBitmap.DeleteObject();
+            return;
+        }
+        m_memOld = ::SelectObject(m_memDC.GetSafeHdc(), m_memBitmap.GetSafeHandle());
+        m_memSize = SIZE{w, h};
     }
-    CBitmap* old = m_memDC.SelectObject(&m_memBitmap);
     DrawFrame(&m_memDC);
     dc->BitBlt(0, 0, w, h, &m_memDC, 0, 0, SRCCOPY);
     if (GetSafeHwnd()) skinppSetBackgroundDC(m_hWnd, m_memDC.GetSafeHdc());
     DrawOverlays(dc);
-    m_memDC.SelectObject(old);
-    m_memBitmap.DeleteObject();
-    m_memDC.DeleteDC();
 }
 
 void CTableView::DrawFrame(CDC* dc) {

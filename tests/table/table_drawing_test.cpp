@@ -333,3 +333,76 @@ TEST_F(TableDrawingTest, HidingAllBubblesStopsEveryTimer) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- The view's timers for the board
+
+TEST_F(TableDrawingTest, TheDealTimerReachesTheBoard) {
+    CCardBoard& board = m_view->GetBoard();
+    board.NewDeal();
+    ASSERT_TRUE(m_view->IsDealing());
+    Advance(kDealPeriodMs - 1);
+    EXPECT_EQ(board.GetDealState().dealt, 0);
+    Advance(1);
+    int dealt = board.GetDealState().dealt;
+    EXPECT_GE(dealt, 1);
+    Advance(kDealPeriodMs * 3);
+    EXPECT_GT(board.GetDealState().dealt, dealt);
+}
+
+TEST_F(TableDrawingTest, TheTurnedBottomShowsForThreeSecondsFromTheLastLevelCard) {
+    const struct {
+        const char* name;
+        int level;
+        std::vector<int> bottom;
+        int index;
+    } cases[] = {
+        // Level index 3 is "4": rank 2 within a suit.
+        {"the last level card", 3, {0, 2, 5, 28, 7, 9, 11, 12}, 3},
+        {"a joker is no level card", 1, {13, 0, 104, 105, 106, 107, 1, 1}, 1},
+        {"none of the level", 9, {0, 1, 2, 3, 4, 5, 6, 9}, 0},
+        {"the very last", 1, {0, 1, 2, 3, 4, 5, 6, 13}, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        State().SetLevel(c.level);
+        std::vector<int> list = c.bottom;
+        list.resize(32, -1);
+        m_view->ShowTurnedBottomFor(list.data());
+        EXPECT_TRUE(m_view->IsTurnedBottomShown());
+        EXPECT_EQ(m_view->TurnedBottomIndex(), c.index);
+        Advance(kTurnedBottomMs - 1);
+        EXPECT_TRUE(m_view->IsTurnedBottomShown());
+        Advance(1);
+        EXPECT_FALSE(m_view->IsTurnedBottomShown());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The view's colour handler, reached through a derived class's public name.
+class ColouringView : public CTableView {
+public:
+    static HBRUSH CtlColor(CTableView* view, CDC* dc, UINT type) {
+        HBRUSH (CTableView::*handler)(CDC*, CWnd*, UINT) = &ColouringView::OnCtlColor;
+        return (view->*handler)(dc, nullptr, type);
+    }
+};
+
+TEST_F(TableDrawingTest, StaticControlsGetRedTextOnAHollowBrush) {
+    ViewCanvas canvas(4, 4);
+    CDC* dc = canvas.Dc();
+    HBRUSH brush = ColouringView::CtlColor(m_view, dc, CTLCOLOR_STATIC);
+    EXPECT_EQ(brush, static_cast<HBRUSH>(GetStockObject(HOLLOW_BRUSH)));
+    EXPECT_EQ(dc->GetTextColor(), RGB(255, 0, 0));
+    EXPECT_EQ(dc->GetBkColor(), RGB(255, 255, 255));
+    dc->SetTextColor(RGB(1, 2, 3));
+    HBRUSH other = ColouringView::CtlColor(m_view, dc, CTLCOLOR_EDIT);
+    EXPECT_NE(other, static_cast<HBRUSH>(GetStockObject(HOLLOW_BRUSH)));
+    EXPECT_EQ(dc->GetTextColor(), RGB(1, 2, 3)) << "other controls keep the form's colours";
+}
+
+}  // namespace
