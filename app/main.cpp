@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/game_app.h"
+#include "app/main_frame_dialogs.h"
 #include "app/main_frame_panes.h"
 #include "app/mavo_app.h"
 #include "app/sound_player.h"
@@ -15,6 +16,9 @@
 #include "panes/chat_view.h"
 #include "panes/chat_view2.h"
 #include "panes/operate_view.h"
+#include "panes/player_info_dlg.h"
+#include "panes/quit_request_dlg.h"
+#include "panes/settings_dlg.h"
 #include "panes/player_view.h"
 #include "platform/user/web_engine.h"
 #include "rules/mavo_rules.h"
@@ -48,6 +52,11 @@ int main(int argc, char** argv) {
     panes.chatView = RUNTIME_CLASS(CChatView);
     panes.chatFallback = RUNTIME_CLASS(CChatView2);
     SetMainFramePanes(panes);
+    MAIN_FRAME_DIALOGS dialogs;
+    dialogs.quitRequest = RUNTIME_CLASS(CQuitRequestDlg);
+    dialogs.settings = RUNTIME_CLASS(CSettingsDlg);
+    dialogs.details = RUNTIME_CLASS(CPlayerInfoDlg);
+    SetMainFrameDialogs(dialogs);
     int code = 0;
     {
         // The program-wide objects, in this order; gone before anything below runs.

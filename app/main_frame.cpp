@@ -7,11 +7,16 @@
 #include "app/game_table_view.h"
 #include "app/chat_hooks.h"
 #include "app/chat_link_hooks.h"
+#include "app/main_frame_dialogs.h"
 #include "app/main_frame_panes.h"
 #include "app/mavo_app.h"
 #include "app/operate_view_hooks.h"
 #include "app/player_list_hooks.h"
 #include "app/score_panel_hooks.h"
+#include "app/settings_dialog_hooks.h"
+#include "app/sounds.h"
+#include "app/user_details_hooks.h"
+#include "platform/afx/dialog.h"
 #include "app/skin_manager.h"
 #include "app/trace.h"
 #include "platform/skin/skin.h"
@@ -136,9 +141,32 @@ void CMainFrame::OnLookerEnter(const USER_RECORD& record) {
 // ---- Exit and the player's details
 
 BOOL CMainFrame::ConfirmExit() {
-    // The quit-request dialog of the other rooms comes with the operate pane's dialogs; until then
-    // every room asks with the framework's boxes.
-    return CGameFrameWnd::ConfirmExit();
+    CGameApp* app = GetGameApp();
+    auto* game = dynamic_cast<CMavoApp*>(app);
+    if (!game || !GetMainFrameDialogs().quitRequest || app->GetRoster().IsSystemSeating())
+        return CGameFrameWnd::ConfirmExit();
+    // A chair outside the table has no requests to make.
+    const int asked = game->GetRoundState().GetQuitAskCount(app->GetChairNo());
+    if (asked < 0 || asked >= 2) return CGameFrameWnd::ConfirmExit();
+    PlaySoundRes(IDSND_POPUP);
+    Trace("quit request");
+    const INT_PTR result = RunQuitRequestDialog();
+    Trace("quit request ended %d", static_cast<int>(result));
+    return result == IDOK ? TRUE : FALSE;
+}
+
+INT_PTR CMainFrame::RunQuitRequestDialog() {
+    const CRuntimeClass* type = GetMainFrameDialogs().quitRequest;
+    CObject* object = type ? type->CreateObject() : nullptr;
+    auto* dialog = dynamic_cast<CDialog*>(object);
+    if (!dialog) {
+        delete object;
+        return -1;
+    }
+    dialog->m_pParentWnd = this;
+    const INT_PTR result = dialog->DoModal();
+    delete dialog;
+    return result;
 }
 
 void CMainFrame::ShowUserDetails(const USER_RECORD& record) {
@@ -150,6 +178,53 @@ void CMainFrame::ShowUserDetails(const USER_RECORD& record) {
         snprintf(shown.watchedName, sizeof shown.watchedName, "%s", name.c_str());
     }
     ShowDetailsDialog(shown);
+}
+
+CWnd* CMainFrame::GetDetailsDialog() {
+    if (!m_details || !::IsWindow(m_detailsWnd)) {
+        m_details = nullptr;
+        m_detailsWnd = nullptr;
+        return nullptr;
+    }
+    return m_details->GetDetailsWindow();
+}
+
+void CMainFrame::ShowDetailsDialog(const USER_RECORD& record) {
+    if (!GetDetailsDialog()) {
+        const CRuntimeClass* type = GetMainFrameDialogs().details;
+        CObject* object = type ? type->CreateObject() : nullptr;
+        auto* details = dynamic_cast<CUserDetailsHooks*>(object);
+        if (!details) {
+            delete object;
+            return;
+        }
+        if (!details->CreateDetails(this) || !details->GetDetailsWindow()) {
+            delete details;
+            return;
+        }
+        m_details = details;
+        m_detailsWnd = details->GetDetailsWindow()->GetSafeHwnd();
+    }
+    CWnd* dialog = m_details->GetDetailsWindow();
+    // Right edge 5 pixels left of the player list, top at the table's top; the size is the dialog's.
+    CRect own;
+    dialog->GetWindowRect(&own);
+    CRect players, table;
+    int x = own.left, y = own.top;
+    if (m_playerPane && m_playerPane->GetSafeHwnd()) {
+        m_playerPane->GetWindowRect(&players);
+        x = players.left - 5 - own.Width();
+    }
+    CWnd* tableWindow = GetTableView();
+    if (tableWindow && tableWindow->GetSafeHwnd()) {
+        tableWindow->GetWindowRect(&table);
+        y = table.top;
+    }
+    dialog->SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    m_details->SetUserRecord(record);
+    dialog->Invalidate(TRUE);
+    dialog->UpdateWindow();
+    dialog->ShowWindow(SW_SHOW);
 }
 
 LRESULT CMainFrame::OnUserDetails(WPARAM wParam, LPARAM) {
@@ -170,6 +245,27 @@ void CMainFrame::OnRules() {
 
 void CMainFrame::OnSettings() {
     ShowSettingsDialog();
+}
+
+void CMainFrame::ShowSettingsDialog() {
+    auto* game = dynamic_cast<CMavoApp*>(GetGameApp());
+    const CRuntimeClass* type = GetMainFrameDialogs().settings;
+    if (!game || !type) return;
+    CObject* object = type->CreateObject();
+    auto* dialog = dynamic_cast<CDialog*>(object);
+    auto* hooks = dynamic_cast<CSettingsDialogHooks*>(object);
+    if (!dialog || !hooks) {
+        delete object;
+        return;
+    }
+    GAMESET_BLOCK copy = game->GetGameSettings();
+    hooks->SetSettingsBlock(&copy);
+    dialog->m_pParentWnd = this;
+    const INT_PTR result = dialog->DoModal();
+    delete dialog;
+    if (result != IDOK) return;
+    game->GetGameSettings() = copy;
+    if (CGameTableView* table = GetTableView()) table->RefreshPane();
 }
 
 void CMainFrame::OnExit() {

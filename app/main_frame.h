@@ -12,6 +12,7 @@ class CChatLinkHooks;
 class COperateViewHooks;
 class CPlayerListHooks;
 class CScorePanelHooks;
+class CUserDetailsHooks;
 class CGameNotifyHandler;
 class CGameRequester;
 
@@ -58,6 +59,8 @@ public:
     void ShowUserDetails(const USER_RECORD& record);
     // The roster takes the onlooker, then the player list shows him.
     void OnLookerEnter(const USER_RECORD& record) override;
+    // The details dialog's window once it was made and while it lives, else null.
+    CWnd* GetDetailsDialog();
 
 protected:
     BOOL OnCreateClient(LPCREATESTRUCT cs, CCreateContext* context) override;
@@ -68,9 +71,11 @@ protected:
     void OnSettings();
     void OnReserved() {}
     void OnExit();
-    // Hooks of the dialogs that come with the operate pane's work: nothing yet.
-    virtual void ShowSettingsDialog() {}
-    virtual void ShowDetailsDialog(const USER_RECORD& record) { (void)record; }
+    // The dialogs of the program's record (main_frame_dialogs.h); nothing without one.
+    virtual void ShowSettingsDialog();
+    virtual void ShowDetailsDialog(const USER_RECORD& record);
+    // The quit-request dialog's answer: IDOK for a forced quit; -1 when there is no such dialog.
+    virtual INT_PTR RunQuitRequestDialog();
     DECLARE_MESSAGE_MAP()
 
     CMavoDialogBar m_dialogBar;
@@ -86,4 +91,7 @@ protected:
     CWnd* m_operatePane = nullptr;
     CChatLinkHooks* m_chatLinks = nullptr;
     COperateViewHooks* m_operateHooks = nullptr;
+    // The details dialog, made on first use; it deletes itself with its window.
+    CUserDetailsHooks* m_details = nullptr;
+    HWND m_detailsWnd = nullptr;
 };

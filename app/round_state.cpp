@@ -1,5 +1,7 @@
 #include "app/round_state.h"
 
+#include <cstdint>
+
 #include <cstdio>
 #include <cstring>
 
@@ -132,6 +134,18 @@ BOOL CRoundState::IsBanker(int chair) const {
     if (m_snapshot.boutNumber == 0) return FALSE;
     if (m_snapshot.boutNumber == 1 && m_snapshot.statusWord == 0) return FALSE;
     return chair == m_snapshot.bankerChair ? TRUE : FALSE;
+}
+
+int CRoundState::GetQuitAskCount(int chair) const {
+    if (chair < 0 || chair >= 4) return -1;
+    return m_snapshot.quitAskCounts[chair];
+}
+
+BOOL CRoundState::AddQuitAsk(int chair) {
+    if (chair < 0 || chair >= 4) return FALSE;
+    // The server's snapshot sets these; a hostile maximum stays where it is.
+    if (m_snapshot.quitAskCounts[chair] < INT32_MAX) ++m_snapshot.quitAskCounts[chair];
+    return TRUE;
 }
 
 int CRoundState::GetChairLevel(int chair) const {

@@ -79,6 +79,10 @@ public:
     BOOL IsTrickLead() const { return m_snapshot.trickPosition == 0 ? TRUE : FALSE; }
     // The level of a chair 0..7 (0 outside).
     int GetChairLevel(int chair) const;
+    // The quit requests a chair 0..3 has made this game; -1 outside, where nothing is counted.
+    int GetQuitAskCount(int chair) const;
+    // One more request for a chair 0..3; FALSE (nothing changed) outside.
+    BOOL AddQuitAsk(int chair);
 
     // ---- Levels and trumps
     // The current level's name, or an index's (0..13; empty outside).

@@ -17,7 +17,6 @@ const DialogTemplate kScore{IDD_SCORE_VIEW, kForm, 0, 0, 0, 120, 80, nullptr, "�
                             std::size(kScoreItems), nullptr};
 const DialogTemplate kPlayer{IDD_PLAYER_VIEW, kForm, 0, 0, 0, 120, 80, nullptr, "宋体", 9, nullptr, 0, nullptr};
 const DialogTemplate kChat{IDD_CHAT_VIEW, kForm, 0, 0, 0, 120, 80, nullptr, "宋体", 9, nullptr, 0, nullptr};
-const DialogTemplate kOperate{IDD_OPERATE_VIEW, kForm, 0, 0, 0, 120, 25, nullptr, "宋体", 9, nullptr, 0, nullptr};
 const DialogTemplate kChat2{IDD_CHAT_VIEW2, kForm, 0, 0, 0, 120, 80, nullptr, "宋体", 9, nullptr, 0, nullptr};
 // A bar of no height: only its after-creation colour shows, in its bottom rows.
 const DialogTemplate kBar{IDD_MAIN_DIALOG_BAR, WS_CHILD | DS_SETFONT, 0, 0, 0, 300, 0, nullptr, "宋体", 9, nullptr,
@@ -25,7 +24,7 @@ const DialogTemplate kBar{IDD_MAIN_DIALOG_BAR, WS_CHILD | DS_SETFONT, 0, 0, 0, 3
 
 struct Registrar {
     Registrar() {
-        static const DialogTemplate* const all[] = {&kScore, &kPlayer, &kChat, &kOperate, &kChat2, &kBar};
+        static const DialogTemplate* const all[] = {&kScore, &kPlayer, &kChat, &kChat2, &kBar};
         RegisterDialogTemplates(nullptr, all, std::size(all));
     }
 };

@@ -202,7 +202,8 @@ void CombineRow(Engine& engine, uint32_t* row, const uint32_t* srow, int x0, int
     }
 }
 
-void RunRow(Engine& engine, int x0, int x1, int y, int dx, int dy) {
+// Vectorised: whole-frame fills and copies run through here.
+[[gnu::optimize("tree-vectorize")]] void RunRow(Engine& engine, int x0, int x1, int y, int dx, int dy) {
     const uint32_t* srow = nullptr;
     if (engine.useSource) {
         const int sy = y + dy;
@@ -311,7 +312,7 @@ BOOL Run(Engine& engine, const Box& dest, Dc* sourceDc, const Box& source) {
 }  // namespace
 
 // MaskBlt's engine: `engine` carries the foreground operation; `back` is the background one.
-BOOL RunMasked(Engine& engine, uint8_t back, int x, int y, int width, int height, int sourceX, int sourceY,
+[[gnu::optimize("tree-vectorize")]] BOOL RunMasked(Engine& engine, uint8_t back, int x, int y, int width, int height, int sourceX, int sourceY,
                cairo_surface_t* mask, int maskX, int maskY) {
     Dc& dc = engine.dst;
     if (!engine.view.origin || width <= 0 || height <= 0) return width > 0 && height > 0 ? FALSE : TRUE;

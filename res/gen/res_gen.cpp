@@ -443,7 +443,9 @@ void DrawTableCloth(cairo_t* cr, int w, int h) {
         auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
         for (int x = 0; x < w; ++x) {
             state = state * 1664525u + 1013904223u;
-            int shade = static_cast<int>(state >> 28) - 8 + (((x + y) % 4 == 0) ? 6 : 0);
+            // A fine, faint grain: the view stretches the picture over the table, and a coarse one
+            // would show as blocks.
+            int shade = static_cast<int>(state >> 30) - 2 + (((x + y) % 4 == 0) ? 2 : 0);
             int g = std::clamp(100 + shade, 0, 255), r = std::clamp(18 + shade / 2, 0, 255),
                 b = std::clamp(30 + shade / 2, 0, 255);
             row[x] = static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b);
@@ -476,7 +478,7 @@ const SkinPicture kSkinPictures[] = {
     {"CornerRightTop", 16, 16, DrawCorner},
     {"jieguot", 217, 334, DrawResultPanelPicture},
     {"guanbi", 248, 28, DrawResultCloseButton},
-    {"TableCloth", 64, 64, DrawTableCloth},
+    {"TableCloth", 256, 256, DrawTableCloth},
     {"CommDlgBK", 320, 80, DrawWaitBackground},
 };
 
@@ -551,7 +553,7 @@ std::string SkinIcon(bool blue) {
 std::string SkinIni(bool blue) {
     std::string ini = std::string("[SKIN]\r\nName=") + (blue ? "夜蓝" : "经典绿") +
                       "\r\n\r\n"
-                      "[DLGBAR]\r\nAdvertLeft=3\r\nAdvertTop=3\r\nBTNWidth=0\r\nBTNHeight=0\r\nBTNTopOffset=0\r\n"
+                      "[DLGBAR]\r\nAdvertLeft=3\r\nAdvertTop=3\r\nBTNWidth=56\r\nBTNHeight=24\r\nBTNTopOffset=0\r\n"
                       "BTNInterval=4\r\n\r\n"
                       "[BitmapResource]\r\nDlgBarBKLeftWidth=0\r\n";
     for (const SkinPicture& picture : kSkinPictures)

@@ -16,7 +16,7 @@ constexpr uint32_t kListBack = 0xF0FFFF;  // the game's list background
 constexpr uint32_t kTeal = 0x008080;      // the popups' gradient
 
 std::string ShotPath(const std::string& name) {
-    std::filesystem::path shots = std::filesystem::path(ArtefactPath("shots"));
+    std::filesystem::path shots = MAVO_SHOTS_DIR;
     std::filesystem::create_directories(shots);
     return (shots / name).string();
 }
@@ -83,8 +83,8 @@ TEST_F(PlayerScenes, TheListWithItsRowMenuOpen) {
 TEST_F(PlayerScenes, BothPopupsMidRise) {
     std::string quitPath = ShotPath("panes-popup-quit.png"), watchPath = ShotPath("panes-popup-watch.png");
     RECT quit{}, watch{};
-    ASSERT_EQ(RunAskPopupScene(true, quitPath, &quit), 0);
-    ASSERT_EQ(RunAskPopupScene(false, watchPath, &watch), 0);
+    ASSERT_EQ(RunAskPopupScene(true, quitPath, &quit, true), 0);
+    ASSERT_EQ(RunAskPopupScene(false, watchPath, &watch, true), 0);
     EXPECT_EQ(quit.right - quit.left, 200);
     EXPECT_EQ(watch.right - watch.left, 160);
     EXPECT_LT(quit.bottom - quit.top, 105) << "caught while rising";

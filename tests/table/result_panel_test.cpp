@@ -247,9 +247,16 @@ TEST_F(ResultPanelTest, AnUnknownNextBankerLeavesTheNameAndLevelsBlank) {
 
 TEST_F(ResultPanelTest, ThePanelShowsItsPicturesAndTheTableThroughItsCutCorners) {
     m_panel->SetData(VoidHand());
-    Show(-1);
     POINT at = Place();
     HWND top = m_frame->GetSafeHwnd();
+    // The table's own pixels where the corner and the notch will be (the cloth is no single colour).
+    Pump();
+    auto tableAt = [&](int x, int y) {
+        POINT p = InFrame(m_view, at.x + x, at.y + y);
+        return m_display->Pixel(top, p.x, p.y);
+    };
+    const COLORREF corner = tableAt(1, 1), farCorner = tableAt(216, 333), notch = tableAt(0, 44);
+    Show(-1);
     auto pixel = [&](int x, int y) {
         POINT p = At(x, y);
         return m_display->Pixel(top, p.x, p.y);
@@ -258,16 +265,11 @@ TEST_F(ResultPanelTest, ThePanelShowsItsPicturesAndTheTableThroughItsCutCorners)
     EXPECT_EQ(pixel(150, 250), COLORREF(0x435933));
     EXPECT_EQ(pixel(3, 200), RGB(0x1C, 0x26, 0x20));
     EXPECT_EQ(pixel(80, 320), RGB(0x8A, 0x3A, 0x22));
-    // The cut corner and the notch are the table's.
-    COLORREF table = m_display->Pixel(top, InFrame(m_view, at.x - 5, at.y + 1).x, InFrame(m_view, at.x - 5, at.y + 1).y);
-    EXPECT_EQ(pixel(1, 1), table);
-    EXPECT_EQ(pixel(216, 333), m_display->Pixel(top, InFrame(m_view, at.x + 230, at.y + 333).x,
-                                                InFrame(m_view, at.x + 230, at.y + 333).y));
+    // The cut corners and the notch show the table as it was there.
+    EXPECT_EQ(pixel(1, 1), corner);
+    EXPECT_EQ(pixel(216, 333), farCorner);
+    EXPECT_EQ(pixel(0, 44), notch);
     EXPECT_NE(pixel(1, 1), pixel(8, 1));
-    cairo_surface_t* shot = m_display->Snapshot(top);
-    ASSERT_NE(shot, nullptr);
-    cairo_surface_write_to_png(shot, "result-panel-headless.png");
-    cairo_surface_destroy(shot);
 }
 
 // ---- The countdown

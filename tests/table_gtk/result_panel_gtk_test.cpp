@@ -123,6 +123,13 @@ protected:
         data.scores[3] = -2;
         snprintf(data.names[3], sizeof data.names[3], "%s", "玩家103");
         m_panel.SetData(data);
+        // The table as it is before the panel covers it (the cloth is no single colour).
+        GetGtkDisplay()->Flush();
+        ASSERT_TRUE(PumpUntil([&] {
+            if (m_before) cairo_surface_destroy(m_before);
+            m_before = CaptureGtkWindow(m_frame->GetSafeHwnd());
+            return m_before && PixelAt(m_before, 400, 300) != 0u;
+        }, 400));
         ASSERT_TRUE(m_panel.Create(m_view));
         m_panel.SetCountdown(15);
         m_panel.ShowAt(m_at.x, m_at.y, m_view);
@@ -139,6 +146,7 @@ protected:
         SetModuleFolderOverride(nullptr);
         m_app.m_pMainWnd = nullptr;
         m_panel.ClosePanel();
+        if (m_before) cairo_surface_destroy(m_before);
         if (m_frame) m_frame->DestroyWindow();
         SkinUnload();
     }
@@ -147,6 +155,7 @@ protected:
     CMainFrame* m_frame = nullptr;
     CTableView* m_view = nullptr;
     CResultDlg m_panel;
+    cairo_surface_t* m_before = nullptr;
     POINT m_at{(800 - 217) / 2 + 140, (600 - 334) / 2 - 20};
 };
 
@@ -160,10 +169,10 @@ TEST_F(ResultPanelGtk, ThePanelShowsOverTheTableWithItsCornersCut) {
     }, 400));
     std::filesystem::create_directories(MAVO_SHOTS_DIR);
     cairo_surface_write_to_png(shot, (std::string(MAVO_SHOTS_DIR) + "/result-panel.png").c_str());
-    uint32_t table = PixelAt(shot, m_at.x - 6, m_at.y + 1);
-    EXPECT_EQ(PixelAt(shot, m_at.x + 1, m_at.y + 1), table) << "the top left corner is cut";
-    EXPECT_EQ(PixelAt(shot, m_at.x + 215, m_at.y + 332), PixelAt(shot, m_at.x + 230, m_at.y + 332));
-    EXPECT_EQ(PixelAt(shot, m_at.x, m_at.y + 44), table) << "the notch";
+    auto table = [&](int x, int y) { return PixelAt(m_before, m_at.x + x, m_at.y + y); };
+    EXPECT_EQ(PixelAt(shot, m_at.x + 1, m_at.y + 1), table(1, 1)) << "the top left corner is cut";
+    EXPECT_EQ(PixelAt(shot, m_at.x + 215, m_at.y + 332), table(215, 332)) << "the bottom right corner";
+    EXPECT_EQ(PixelAt(shot, m_at.x, m_at.y + 44), table(0, 44)) << "the notch";
     EXPECT_EQ(PixelAt(shot, m_at.x + 3, m_at.y + 200), 0x1C2620u) << "the picture's frame";
     EXPECT_EQ(PixelAt(shot, m_at.x + 80, m_at.y + 320), 0x8A3A22u) << "the close button";
     // Yellow text in the body, and the countdown.

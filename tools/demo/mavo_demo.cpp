@@ -7,6 +7,7 @@
 //   mavo_demo players|popup-quit|popup-watch [--screenshot FILE.png]
 //   mavo_demo controls [--screenshot FILE.png]
 //   mavo_demo browser URL [--screenshot FILE.png]
+//   mavo_demo operate|quit|settings|details [--screenshot FILE.png]
 //   mavo_demo advert [--screenshot FILE.png]
 //
 // "countdown" shows a countdown message box on the screen (GTK on X11) and prints which button ended
@@ -31,6 +32,7 @@
 #include "tools/demo/browser_demo.h"
 #include "tools/demo/buttons_scene.h"
 #include "tools/demo/menu_scene.h"
+#include "tools/demo/operate_scenes.h"
 #include "tools/demo/players_scene.h"
 #include "tools/demo/popup_scene.h"
 #include "tools/demo/controls_scene.h"
@@ -54,6 +56,7 @@ int Usage() {
             "       mavo_demo popup [--at-ms N] [--screenshot FILE.png]\n"
             "       mavo_demo players|popup-quit|popup-watch [--screenshot FILE.png]\n"
             "       mavo_demo controls [--screenshot FILE.png]\n"
+            "       mavo_demo operate|quit|settings|details [--screenshot FILE.png]\n"
             "       mavo_demo advert [--screenshot FILE.png]\n");
     return 2;
 }
@@ -174,6 +177,10 @@ int main(int argc, char** argv) {
     if (strcmp(argv[1], "menu") == 0) return RunMenuScene(scene.look == "flat", scene.screenshot);
     if (strcmp(argv[1], "buttons") == 0) return RunButtonsScene(scene.screenshot);
     if (strcmp(argv[1], "popup") == 0) return RunPopupScene(scene.atMs, scene.screenshot);
+    if (strcmp(argv[1], "operate") == 0) return RunOperateScene(scene.screenshot);
+    if (strcmp(argv[1], "quit") == 0) return RunQuitScene(scene.screenshot);
+    if (strcmp(argv[1], "settings") == 0) return RunSettingsScene(scene.screenshot);
+    if (strcmp(argv[1], "details") == 0) return RunDetailsScene(scene.screenshot);
     if (strcmp(argv[1], "players") == 0) return RunPlayersScene(scene.screenshot);
     if (strcmp(argv[1], "popup-quit") == 0) return RunAskPopupScene(true, scene.screenshot);
     if (strcmp(argv[1], "popup-watch") == 0) return RunAskPopupScene(false, scene.screenshot);

@@ -165,7 +165,7 @@ int RunPlayersScene(const std::string& screenshot, PlayersSceneShot* shot) {
     return status;
 }
 
-int RunAskPopupScene(bool quit, const std::string& screenshot, RECT* popupRect) {
+int RunAskPopupScene(bool quit, const std::string& screenshot, RECT* popupRect, bool midRise) {
     if (!StartSceneDisplay()) return 3;
     CSlidePopupDlg::ResetStatics();
     int status = 1;
@@ -201,8 +201,7 @@ int RunAskPopupScene(bool quit, const std::string& screenshot, RECT* popupRect) 
                     reinterpret_cast<LPARAM>(&popup));
                 RECT r{};
                 if (!popup || !GetWindowRect(popup, &r)) return ticks < 500;
-                // Mid-rise: about two thirds out.
-                if (r.bottom - r.top < fullHeight * 2 / 3) return ticks < 500;
+                if (r.bottom - r.top < (midRise ? fullHeight * 2 / 3 : fullHeight)) return ticks < 500;
                 if (popupRect) *popupRect = r;
                 taken = screenshot.empty() || SaveSceneShot(popup, screenshot);
                 done = true;

@@ -14,5 +14,6 @@ struct PlayersSceneShot {
 // The screenshot (the list and its open menu in one picture) is taken once the menu is on the screen;
 // the scene then ends. 0 when it ran, 3 without an X display.
 int RunPlayersScene(const std::string& screenshot, PlayersSceneShot* shot = nullptr);
-// The quit popup (quit) or the see-cards popup, pictured about two thirds risen; the scene then ends.
-int RunAskPopupScene(bool quit, const std::string& screenshot, RECT* popupRect = nullptr);
+// The quit popup (quit) or the see-cards popup, pictured once it is up; the scene then ends.
+// `midRise`: the picture is taken while the popup still rises (two thirds out), else once it is up.
+int RunAskPopupScene(bool quit, const std::string& screenshot, RECT* popupRect = nullptr, bool midRise = false);
