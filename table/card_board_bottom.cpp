@@ -270,6 +270,16 @@ void CCardBoard::OnBottomBuried(const BYTE* body, size_t length) {
         SetOuterSlotCards(kViewPosOwn, 0);
     }
 
+    // Buried for the own seat without its own bury (the server's, when the time ran out): the eight
+    // would stay in the hand as placeholders.
+    if (burierPos == kViewPosOwn && !onlooker && GetHandCount(kViewPosOwn) > kHandSlots - kBottomSlots) {
+        bool held = false;
+        for (int i = 0; i < kBottomSlots; ++i) held = held || FindCardSlot(kViewPosOwn, eight[i]) >= 0;
+        if (held) {
+            ClearFromBottom();
+            RemoveFromOwnHand(eight);
+        }
+    }
     SetOuterSlotCards(burierPos, 0);
     // Another seat's hand shows its 25 cards again, not the eight placeholders with them.
     if (burierPos != kViewPosOwn || onlooker) SetOuterSlotsPresent(burierPos, FALSE);

@@ -62,6 +62,19 @@ bool IsJoker(int card) {
     return card >= 104 && card <= 107;
 }
 
+// The engine's answer with the round state's values; in the counter-call window with no caller yet the
+// banker stands as if he had shown one card.
+bool EngineAllowsCall(const CRoundState& state, int card, int n, int chair) {
+    int bestCount = state.GetCallCount(), bestChair = state.GetCaller();
+    if (state.IsCounterCalling() && bestChair == -1) {
+        bestCount = 1;
+        bestChair = state.GetBanker();
+    }
+    CMavoRules rules = MakeStandardMavoRules();
+    return rules.CanCallTrump(card, n, chair, state.GetCallCard(), bestCount, bestChair, state.GetCounterCallChair(),
+                              state.GetTrumpSuit(), state.GetLevel()) != 0;
+}
+
 }  // namespace
 
 // ---- Call classes and buttons
@@ -131,17 +144,7 @@ BOOL CCardBoard::CanCall(int card, int n) {
         // The standing caller may only strengthen its own suit.
         if (state->GetCaller() == OwnChair() && CardSuit(card) != state->GetTrumpSuit()) return FALSE;
     }
-    int bestCount = state->GetCallCount(), bestChair = state->GetCaller();
-    if (counter && bestChair == -1) {
-        // The bottom fixed the trump: the banker stands as if he had shown one card.
-        bestCount = 1;
-        bestChair = state->GetBanker();
-    }
-    CMavoRules rules = MakeStandardMavoRules();
-    return rules.CanCallTrump(card, n, OwnChair(), state->GetCallCard(), bestCount, bestChair,
-                              state->GetCounterCallChair(), state->GetTrumpSuit(), state->GetLevel()) != 0
-               ? TRUE
-               : FALSE;
+    return EngineAllowsCall(*state, card, n, OwnChair()) ? TRUE : FALSE;
 }
 
 // ---- Button modes
