@@ -6,9 +6,8 @@
 
 inline constexpr WORD IDD_TABLE_VIEW = 140;
 
-// The table's buttons.
+// The table's buttons; the call buttons and IDC_BURY are the card board's (table/call_button_host.h).
 inline constexpr int IDC_START = 1046;
-inline constexpr int IDC_BURY = 1047;
 inline constexpr int IDC_PLAY = 1048;
 inline constexpr int IDC_PASS = 1069;
 inline constexpr int IDC_NO_CALL = 1076;
@@ -22,20 +21,9 @@ inline constexpr int IDC_ASK_WATCH = 1056;
 inline constexpr int IDC_AUTO_PLAY = 1081;
 inline constexpr int IDC_AUTO_PLAY_OFF = 2020;
 inline constexpr int IDC_SCREENSHOT = 1075;
-inline constexpr int IDC_CALL_HEART_FIVE = 1059;
-inline constexpr int IDC_CALL_DIAMOND_FIVE = 1060;
-inline constexpr int IDC_CALL_BIG_JOKER = 1105;
-inline constexpr int IDC_CALL_SMALL_JOKER = 1050;
-inline constexpr int IDC_CALL_SPADES = 1054;
-inline constexpr int IDC_CALL_HEARTS = 1053;
-inline constexpr int IDC_CALL_DIAMONDS = 1051;
-inline constexpr int IDC_CALL_CLUBS = 1052;
 
-// The eight call buttons in the calling plate's order, left to right.
-inline constexpr int kCallButtonIds[8] = {IDC_CALL_HEART_FIVE, IDC_CALL_DIAMOND_FIVE, IDC_CALL_BIG_JOKER,
-                                          IDC_CALL_SMALL_JOKER, IDC_CALL_SPADES,     IDC_CALL_HEARTS,
-                                          IDC_CALL_CLUBS,       IDC_CALL_DIAMONDS};
-// The call buttons' 29x37 pictures (program bitmaps), in that order; the disabled ones follow at +10.
+// The call buttons' 29x37 pictures (program bitmaps), in the calling plate's order (kCallButtons);
+// the disabled ones follow at +10.
 inline constexpr unsigned IDB_CALL_BUTTON_FIRST = 500;
 inline constexpr unsigned IDB_CALL_BUTTON_DISABLED_FIRST = 510;
 inline constexpr int kCallButtonWidth = 29;

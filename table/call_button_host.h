@@ -7,9 +7,17 @@
 
 class CScorePanelHooks;
 
-// The eight call buttons and the bury command (which the automatic bury sends to the view) are the
-// template's.
-#include "res/table_dialogs.h"
+// The eight call buttons.
+inline constexpr UINT IDC_CALL_SMALL_JOKER = 1050;
+inline constexpr UINT IDC_CALL_DIAMONDS = 1051;
+inline constexpr UINT IDC_CALL_CLUBS = 1052;
+inline constexpr UINT IDC_CALL_HEARTS = 1053;
+inline constexpr UINT IDC_CALL_SPADES = 1054;
+inline constexpr UINT IDC_CALL_HEART_FIVE = 1059;
+inline constexpr UINT IDC_CALL_DIAMOND_FIVE = 1060;
+inline constexpr UINT IDC_CALL_BIG_JOKER = 1105;
+// The bury command, which the automatic bury sends to the view.
+inline constexpr UINT IDC_BURY = 1047;
 
 // The tip of another seat's bury is shown when this fires (the view handles it).
 inline constexpr UINT_PTR IDT_BURY_TIP = 9;

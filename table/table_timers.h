@@ -4,14 +4,9 @@
 
 #include "platform/base/types.h"
 
-inline constexpr UINT_PTR IDT_COLLECT_TRICK = 5;
-inline constexpr UINT_PTR IDT_ASK_WATCH = 7;
 inline constexpr UINT_PTR IDT_SYNC = 15;
 inline constexpr UINT_PTR IDT_OFFLINE_WAIT = 31;
 
-inline constexpr UINT kCollectOwnMs = 1000;
-inline constexpr UINT kCollectOtherMs = 3000;
-inline constexpr UINT kAskWatchMs = 15000;
 inline constexpr UINT kSyncMs = 500;
 inline constexpr UINT kSyncDelayMs = 3000;
 inline constexpr UINT kReportTimeoutMs = 5000;

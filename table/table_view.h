@@ -7,6 +7,9 @@
 
 #include "app/game_table_view.h"
 #include "platform/gdi/image.h"
+#include "platform/afx/ctrl.h"
+#include "table/call_button_host.h"
+#include "table/call_card_button.h"
 #include "table/card_board.h"
 #include "table/result_panel_data.h"
 #include "res/table_dialogs.h"
@@ -23,11 +26,17 @@ inline constexpr UINT_PTR IDT_TURNED_BOTTOM = 16;
 inline constexpr UINT kTurnedBottomMs = 3000;
 inline constexpr UINT kBubbleMs = 3000;
 inline constexpr UINT kBannerBlinkMs = 500;
+// The trick's collect step, and the pause before the ask-to-see button works again.
+inline constexpr UINT_PTR IDT_COLLECT_TRICK = 5;
+inline constexpr UINT_PTR IDT_ASK_WATCH = 7;
+inline constexpr UINT kCollectOwnMs = 1000;
+inline constexpr UINT kCollectOtherMs = 3000;
+inline constexpr UINT kAskWatchMs = 15000;
 
 struct USER_RECORD;
 class CResultDlg;
 
-class CTableView : public CGameTableView, public CCardBoardHost {
+class CTableView : public CGameTableView, public CCardBoardHost, public CCallButtonHost {
     DECLARE_DYNCREATE(CTableView)
 public:
     CTableView();
@@ -134,6 +143,158 @@ private:
     int m_turnedBottom[32]{};
     UINT_PTR m_turnedBottomTimer = 0;
 
+    // ==== Buttons, commands, play and input (table_view_buttons.cpp, table_view_play.cpp,
+    // table_view_input.cpp)
+public:
+    void DoDataExchange(CDataExchange* dx) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    // A button of the table by its control id (the eight call buttons included); null for another id
+    // or before the buttons are bound.
+    CButton* GetTableButton(int id);
+    BOOL IsButtonShown(int id);
+    BOOL IsButtonEnabled(int id);
+    HFONT GetBoldFont() const { return m_boldFont; }
+    HFONT GetNormalFont() const { return m_normalFont; }
+
+    // ---- Button helpers (every hide tells the skin library first)
+    void ShowPlayButton(BOOL show) override;
+    void ShowBuryButton(BOOL show) override;
+    void ShowPassButton(BOOL show) override;
+    void ShowCallModeButtonA(BOOL show) override;
+    void ShowCallModeButtonB(BOOL show) override;
+    void ShowCallButtons(BOOL show) override;
+    void DisableCallButtons() override;
+    void ShowReviewButtons(BOOL show) override;
+    void SetAutoPlayButton(int state) override;
+    void ShowViewBottomButton(BOOL show) override;
+    void ShowScreenshotButton() override;
+    BOOL IsAskWatchVisible() override;
+    BOOL CanPlaySelection();
+    BOOL CanBury() override;
+    static int CallClassOf(int card) { return ::CallClassOf(card); }
+    void WidenTableColumn(BOOL wide) override;
+    // Unselects every own and bottom card (a click sound when anything was selected).
+    void DeselectAll();
+    int GetCallMode() const { return m_callMode; }
+    void SetCallMode(int mode) { m_callMode = mode; }
+
+    // ---- What the card board's calling asks of the view
+    BOOL IsCallButtonVisible(UINT id) override;
+    BOOL IsCallButtonEnabled(UINT id) override;
+    void EnableCallButton(UINT id, BOOL enable) override;
+    BOOL IsCallPlateShown() override;
+    void ShowBuryTip(int id, BOOL show) override;
+    void MoveSeatClock(int pos, int seconds, int sound) override;
+    void RedrawSeatPanel(int pos) override { m_seats.RedrawPanel(pos); }
+    const char* GetSeatName(int pos) override { return m_seats.GetSeatName(pos); }
+    void StartClockTimer() override { CGameTableView::StartClockTimer(); }
+    // The result panel is the round end's; without one there is nothing to stop.
+    void StopResultCountdown() override {}
+    CScorePanelHooks* GetScorePanelHooks() override;
+    void ShowInfoMessage(const char* text) override;
+
+    // ---- Commands and requests (table_view_play.cpp)
+    // The command map's forwarders reach these through the virtual call.
+    virtual void OnCallBigJoker();
+    virtual void OnCallSmallJoker();
+    virtual void OnCallSpades();
+    virtual void OnCallHearts();
+    virtual void OnCallClubs();
+    virtual void OnCallDiamonds();
+    virtual void OnCallDiamondFive();
+    virtual void OnCallHeartFive();
+    virtual void OnNoCall();
+    virtual void OnCallAgain();
+    void OnStart();
+    void OnPlay() { PlaySelected(); }
+    // The selected own cards as a play; TRUE when the server took it.
+    BOOL PlaySelected();
+    // A call with `card`; TRUE when a request went out and the server took it.
+    BOOL CallTrump(int card);
+    void PassCall() override;
+    void AckCounterCall() override;
+    void OnPass() { PassCall(); }
+    void OnCallModeA();
+    void OnCallModeB();
+    void OnBury();
+    void OnViewBottom();
+    void OnShowWonPoints();
+    void OnShowLastTrick();
+    void OnAskWatch();
+    void OnAutoPlayOn() override;
+    void OnAutoPlayOff();
+    void ReloadTable() override;
+    // REQ_CONTINUE when the own chair is marked offline.
+    void CheckOwnOffline() override;
+    int GetPendingCall() const { return m_pendingCall; }
+    int GetPendingExtra() const { return m_pendingExtra; }
+    UINT_PTR GetCollectTimer() const { return m_collectTimer; }
+    UINT_PTR GetAskWatchTimer() const { return m_askWatchTimer; }
+
+    // ---- Mouse (table_view_input.cpp)
+    int GetSlideSlot() const { return m_slideSlot; }
+
+protected:
+    void OnMouseMove(UINT flags, CPoint point);
+    void OnLButtonDown(UINT flags, CPoint point);
+    void OnLButtonUp(UINT flags, CPoint point);
+    void OnLButtonDblClk(UINT flags, CPoint point);
+    void OnRButtonDown(UINT flags, CPoint point);
+    void OnCallBigJokerCommand() { OnCallBigJoker(); }
+    void OnCallSmallJokerCommand() { OnCallSmallJoker(); }
+    void OnCallSpadesCommand() { OnCallSpades(); }
+    void OnCallHeartsCommand() { OnCallHearts(); }
+    void OnCallClubsCommand() { OnCallClubs(); }
+    void OnCallDiamondsCommand() { OnCallDiamonds(); }
+    void OnCallDiamondFiveCommand() { OnCallDiamondFive(); }
+    void OnCallHeartFiveCommand() { OnCallHeartFive(); }
+    void OnScreenshotCommand() { OnScreenshot(); }
+    void OnNoCallCommand() { OnNoCall(); }
+    void OnCallAgainCommand() { OnCallAgain(); }
+
+private:
+    // Fonts to the text buttons, pictures to the call buttons.
+    void InitButtons();
+    // The buttons to their places for the client size.
+    void LayoutButtons();
+    void ShowButton(CWnd* button, BOOL show);
+    // One play of the selection; `replays` counts the server's corrections of this action so far.
+    BOOL PlaySelection(int replays);
+    // The play went through: the hand, played area, clock and trick move on.
+    void AfterPlay(const int* selection, int n, int next, int trickComplete);
+    // The counts of fives of a play reply (kind-major); TRUE when a chair's captured count rose.
+    BOOL StoreFiveCounts(const int* values);
+    void EndReviews();
+    void ClearPendingCall() { m_pendingCall = 0, m_pendingExtra = -1; }
+    // A two-card call with the pending five waits for the level card (IDC_CALL_AGAIN, clock 6 s).
+    void PrepareFiveCall();
+    BOOL IsOnlookerNow();
+    int OwnChair();
+    void ToggleSlot(int slot);
+    // The own-hand point of a view point.
+    CPoint OwnHandPoint(CPoint point);
+    void PressIfEnabled(UINT id);
+    void UpdateSelectionButtons();
+
+    CButton m_startButton, m_buryButton, m_playButton, m_passButton, m_noCallButton, m_callAgainButton;
+    CButton m_modeAButton, m_modeBButton, m_viewBottomButton, m_wonPointsButton, m_lastTrickButton;
+    CButton m_askWatchButton, m_autoPlayButton, m_screenshotButton;
+    CCallCardButton m_callButtons[kCallButtonCount];
+    HFONT m_boldFont = nullptr;
+    BOOL m_buttonsReady = FALSE;
+    int m_pendingCall = 0;
+    int m_pendingExtra = -1;
+    // Per chair, the last counts of captured heart and diamond fives.
+    int m_lastFives[4][2]{};
+    int m_slideAnchor = -1;
+    int m_slideSlot = -1;
+    CPoint m_slideLast{0, 0};
+    int m_slideDirection = 0;
+    int m_callMode = 0;
+    UINT_PTR m_collectTimer = 0;
+    UINT_PTR m_askWatchTimer = 0;
+    // ==== End of buttons, commands, play and input
+
     // ==== The round's time and notifications: the timer table and the seat clock
     // (table_view_timers.cpp), the dispatcher's hooks (table_view_notify.cpp), the round's result and
     // the next round (table_view_result.cpp)
@@ -158,7 +319,6 @@ public:
     void OnRoundResult(const BYTE* body, size_t length) override;
     void ResetTable() override;
     void OnTableReady();
-    void CheckOwnOffline() override;
     void KillWaitTimer() override;
 
     // ---- The result and the next round
@@ -180,30 +340,14 @@ public:
     int GetSilentTicks() const { return m_silentTicks; }
     UINT_PTR GetSyncDelayTimer() const { return m_syncDelayTimer; }
     UINT_PTR GetOfflineWaitTimer() const { return m_offlineWaitTimer; }
-    UINT_PTR GetCollectTimer() const { return m_collectTimer; }
     // The kept counts of fives of kinds 1 and 3 per chair.
     int GetKeptFives(int chair, int kind) const;
 
-    // ---- The buttons' and requests' side these steps use (table_view_stand_ins.cpp: the least
-    // behaviour, until the buttons exist)
-    virtual void ShowTableButton(UINT id, BOOL show);
-    virtual void EnableTableButton(UINT id, BOOL enable);
-    virtual BOOL IsTableButtonShown(UINT id);
-    virtual BOOL IsTableButtonEnabled(UINT id);
-    // 1 shown and enabled, 0 disabled with the own marker, -1 hidden.
-    virtual void SetAutoPlayButton(int state);
-    virtual void ShowCallButtons(BOOL show);
-    virtual void DisableCallButtons();
-    virtual void WidenTableColumn(BOOL wide);
-    virtual BOOL CanPlaySelection();
-    // The own selection as a play request.
-    virtual void PlaySelected();
-    virtual void OnNoCall();
-    virtual void PassCall();
-    // The pending two-card call's card (0 none) and its call.
-    virtual int GetPendingCallCard();
-    virtual void CallTrump(int card);
-    virtual void ReloadTable();
+    // ---- A button of the table by id, shown, enabled, asked (nothing before the buttons are bound)
+    void ShowTableButton(UINT id, BOOL show);
+    void EnableTableButton(UINT id, BOOL enable);
+    BOOL IsTableButtonShown(UINT id) { return IsButtonShown(static_cast<int>(id)); }
+    BOOL IsTableButtonEnabled(UINT id) { return IsButtonEnabled(static_cast<int>(id)); }
 
 protected:
     LRESULT OnTableReadyMessage(WPARAM wParam, LPARAM lParam);
@@ -221,8 +365,6 @@ private:
     void StopOwnTimer(UINT_PTR id, UINT_PTR* kept);
     // The clock at a view position with the play limit, running.
     void MoveClockTo(int pos, int seconds);
-    // Ends a shown review before a play repaints the table.
-    void EndReviews();
     // The counts of fives of a body (four chairs x kinds 1..4) kept; TRUE when a red five was gained.
     BOOL StoreFives(const int (*counts)[4]);
     // The own selection picked for the lead, when the current one cannot be played.
@@ -232,9 +374,7 @@ private:
 
     UINT_PTR m_syncDelayTimer = 0;
     UINT_PTR m_offlineWaitTimer = 0;
-    UINT_PTR m_collectTimer = 0;
     int m_silentTicks = 0;
-    int m_keptFives[4][2]{};
     CResultDlg* m_resultPanel = nullptr;
     BOOL m_resultOpen = FALSE;
     RESULT_PANEL_DATA m_resultData{};
@@ -242,5 +382,4 @@ private:
     // Leaves that came while the result panel showed.
     BYTE m_leaveQueue[4][320]{};
     int m_leaveCount = 0;
-    int m_callMode = 0;
 };

@@ -103,18 +103,11 @@ BOOL CTableView::IsOwnOnlooker() const {
 
 int CTableView::GetKeptFives(int chair, int kind) const {
     if (chair < 0 || chair > 3) return 0;
-    return kind == 1 ? m_keptFives[chair][0] : kind == 3 ? m_keptFives[chair][1] : 0;
+    return kind == 1 ? m_lastFives[chair][0] : kind == 3 ? m_lastFives[chair][1] : 0;
 }
 
 void CTableView::KillWaitTimer() {
     StopOwnTimer(IDT_SYNC_DELAY, &m_syncDelayTimer);
-}
-
-void CTableView::CheckOwnOffline() {
-    CGameApp* app = GetGameApp();
-    if (!app || app->IsOnlooker()) return;
-    if (!m_seats.IsChairOffline(app->GetChairNo())) return;
-    if (CGameRequester* requester = Requester()) requester->SendAlive();
 }
 
 void CTableView::MoveClockTo(int pos, int seconds) {
@@ -123,25 +116,14 @@ void CTableView::MoveClockTo(int pos, int seconds) {
     m_seats.RedrawClock();
 }
 
-void CTableView::EndReviews() {
-    if (m_board.lastTrickShown) {
-        m_board.lastTrickShown = 0;
-        KillTimer(IDT_LAST_TRICK);
-    }
-    if (m_board.wonPointsShown) {
-        m_board.wonPointsShown = 0;
-        KillTimer(IDT_WON_POINTS);
-    }
-}
-
 BOOL CTableView::StoreFives(const int (*counts)[4]) {
     for (int chair = 0; chair < 4; ++chair)
         for (int kind = 1; kind <= 4; ++kind) m_seats.SetMarkCount(chair, kind, counts[chair][kind - 1]);
     for (int chair = 0; chair < 4; ++chair) {
         const int hearts = counts[chair][0], diamonds = counts[chair][2];
-        if ((hearts > 0 && hearts > m_keptFives[chair][0]) || (diamonds > 0 && diamonds > m_keptFives[chair][1])) {
-            m_keptFives[chair][0] = hearts;
-            m_keptFives[chair][1] = diamonds;
+        if ((hearts > 0 && hearts > m_lastFives[chair][0]) || (diamonds > 0 && diamonds > m_lastFives[chair][1])) {
+            m_lastFives[chair][0] = hearts;
+            m_lastFives[chair][1] = diamonds;
             return TRUE;
         }
     }
@@ -545,9 +527,10 @@ void CTableView::OnOfflineFlags(const BYTE* body, size_t length) {
 
 void CTableView::ResetTable() {
     if (CRoundState* state = RoundState()) state->ResetAutoPlayCount();
-    memset(m_keptFives, 0, sizeof m_keptFives);
+    memset(m_lastFives, 0, sizeof m_lastFives);
     m_board.KillTimeoutTimer();
-    for (UINT id : {IDC_PLAY, IDC_BURY, IDC_PASS, IDC_VIEW_BOTTOM, IDC_WON_POINTS, IDC_LAST_TRICK})
+    for (UINT id : {UINT(IDC_PLAY), IDC_BURY, UINT(IDC_PASS), UINT(IDC_VIEW_BOTTOM), UINT(IDC_WON_POINTS),
+                    UINT(IDC_LAST_TRICK)})
         ShowTableButton(id, FALSE);
     SetAutoPlayButton(-1);
     m_seats.SetOwnAutoPlay(0);

@@ -291,7 +291,7 @@ void CTableView::OnClockExpired() {
     Trace("table clock-expired pos=%d", pos);
     if (state->IsCounterCalling() && pos == kViewPosOwn) {
         // The automatic counter-call or pass ends the turn.
-        if (int card = GetPendingCallCard()) {
+        if (int card = GetPendingCall()) {
             CallTrump(card);
             return;
         }

@@ -108,7 +108,7 @@ void Face(cairo_t* cr, bool disabled) {
 }
 
 // Button i in the plate's order: heart five, diamond five, big joker, small joker, spades, hearts,
-// clubs, diamonds.
+// diamonds, clubs.
 void CallPicture(cairo_t* cr, int i, bool disabled) {
     Face(cr, disabled);
     switch (i) {
@@ -128,7 +128,7 @@ void CallPicture(cairo_t* cr, int i, bool disabled) {
             break;
         }
         default: {
-            static const int kSuits[4] = {3, 2, 1, 0};
+            static const int kSuits[4] = {3, 2, 0, 1};
             const int suit = kSuits[i - 4];
             SetRgb(cr, Wash(suit == 0 || suit == 2 ? kRed : kBlack, disabled));
             Pip(cr, suit, kW / 2.0, kH / 2.0, 10);
