@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <map>
 #include <vector>
 
 #include "app/game_requester.h"
@@ -28,7 +29,23 @@
 #include "tests/support/notify_seeds.h"
 #include "tests/support/scripted_sender.h"
 
-using RoundRequester = ScriptedSender<CGameRequester>;
+// Answers from `answers` by request id when nothing is scripted: plays are taken (the right neighbour
+// next), burials too, unless a test says otherwise.
+class RoundRequester : public ScriptedSender<CGameRequester> {
+public:
+    RoundRequester() {
+        std::vector<BYTE> play = Zeros(kPlayReplyBytes);
+        PutInt(play, 0, 1);
+        answers[REQ_PLAY_CARDS] = WithData(RC_OK, play);
+        answers[REQ_BURY_BOTTOM] = Scripted{};
+    }
+    BOOL SendRequest(std::string& text, DWORD requestId, DWORD* length, const BYTE* data, DWORD* replyCode,
+                     BYTE** replyData, BOOL wait) override {
+        if (script.empty() && answers.count(requestId)) script.push_back(answers[requestId]);
+        return ScriptedSender<CGameRequester>::SendRequest(text, requestId, length, data, replyCode, replyData, wait);
+    }
+    std::map<DWORD, Scripted> answers;
+};
 
 class RoundApp : public CMavoApp {
 public:

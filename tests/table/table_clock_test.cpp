@@ -55,16 +55,20 @@ TEST_F(RoundTest, TheExpiryWithThirtyThreeCardsBuriesTheEightOuterSlotsHalfASeco
     for (int i = 0; i < 33; ++i) all[i] = i * 3;
     PlayPhase(all, 25, kViewPosOwn, 1);
     State().SetStatus(TS_CALLING | TS_BURYING);
+    Board().SortHand(kViewPosOwn);
+    std::vector<int> outer;
+    for (int slot = 25; slot < 33; ++slot) outer.push_back(Board().hands[kViewPosOwn][slot].card);
     const DWORD tick = GetTickCount() + 1000;
     Run(1000);
     ASSERT_EQ(m_view->CountCommand(IDC_BURY), 1);
     EXPECT_GE(m_view->commandTimes.back(), tick + 500) << "the pause before the bury";
-    int selected = 0;
-    for (int slot = 0; slot < 33; ++slot) {
-        selected += Board().IsSlotSelected(kViewPosOwn, slot);
-        EXPECT_EQ(Board().IsSlotSelected(kViewPosOwn, slot), slot >= 25) << slot;
-    }
-    EXPECT_EQ(selected, 8);
+    const Sent* bury = LastSent(REQ_BURY_BOTTOM);
+    ASSERT_NE(bury, nullptr);
+    std::vector<int> buried(8);
+    memcpy(buried.data(), bury->record.data() + 16, 32);
+    std::sort(buried.begin(), buried.end());
+    std::sort(outer.begin(), outer.end());
+    EXPECT_EQ(buried, outer);
     EXPECT_EQ(Seats().GetClockSeconds(), 1) << "one more second for the bury";
     EXPECT_EQ(CountSent(REQ_PLAY_CARDS), 0);
 }
