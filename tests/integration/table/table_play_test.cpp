@@ -24,7 +24,7 @@ const char* const kPostAutoPlay = "post 273 1081";
 class TablePlayTest : public LobbyFolderTest {};
 
 TEST_F(TablePlayTest, TheClientPlaysAWholeHandOnAutoPlayAndTheNextRoundStartsByItself) {
-    ServerProcess server({"--table", "--fast", "--seed", "7"});
+    ServerProcess server({"--table", "--fast", "--pace", "100", "--seed", "7"});
     ChildProcess lobby(LobbyArgs(server.Port(), {"--chair", "2"}));
     ASSERT_TRUE(lobby.WaitLine("mavo: table ready", nullptr, 15000));
     lobby.Write(kPostStart);
