@@ -81,6 +81,9 @@ CTableView::~CTableView() {
 
 void CTableView::OnInitialUpdate() {
     CGameTableView::OnInitialUpdate();
+    // The view paints straight onto its window between paints (deal, plays, flights): its children,
+    // the buttons and the result panel, keep their own pixels.
+    ModifyStyle(0, WS_CLIPCHILDREN);
     InitButtons();
     // Stands for the frame's table-ready message until the frame sends one: the info panel's
     // pictures are loaded once the pane exists.

@@ -343,6 +343,11 @@ public:
     // The kept counts of fives of kinds 1 and 3 per chair.
     int GetKeptFives(int chair, int kind) const;
 
+    // ---- The deal's side of the board's host: the call buttons come shown and disabled; a dealt card
+    // that enables one says so
+    void OnDealStarted() override;
+    BOOL CanCallWithCard(int card) override { return m_board.CanCallWithCard(card); }
+
     // ---- A button of the table by id, shown, enabled, asked (nothing before the buttons are bound)
     void ShowTableButton(UINT id, BOOL show);
     void EnableTableButton(UINT id, BOOL enable);

@@ -198,6 +198,11 @@ void CTableView::OnDealDoneTimer() {
     if (firstRound && state->GetBanker() != own) StartOwnTimer(IDT_SYNC, kSyncMs, nullptr);
 }
 
+void CTableView::OnDealStarted() {
+    DisableCallButtons();
+    ShowCallButtons(TRUE);
+}
+
 void CTableView::OnNoCallTimer() {
     KillTimer(IDT_NO_CALL);
     m_board.noCallTimer = 0;
