@@ -162,7 +162,7 @@ void CTableView::OnUserLeave(const USER_RECORD& record) {
         CheckedBody("user record", nullptr, 0).Drop("chair outside the table");
         return;
     }
-    if (m_resultPanel && m_resultPanel->GetSafeHwnd() && m_resultPanel->IsWindowVisible()) {
+    if (m_resultPanel && m_resultPanel->IsShown()) {
         // Kept for the next round; a fifth has no slot.
         if (m_leaveCount < 4) {
             memcpy(m_leaveQueue[m_leaveCount], &record, sizeof m_leaveQueue[0]);
