@@ -16,7 +16,9 @@
 #include "app/lobby_cipher.h"
 #include "app/lobby_messages.h"
 #include "app/lobby_paths.h"
+#include "app/game_table_view.h"
 #include "app/main_frame.h"
+#include "app/seat_layout.h"
 #include "app/sign_requests.h"
 #include "app/trace.h"
 #include "app/url_query.h"
@@ -419,8 +421,9 @@ BOOL CGameApp::SetUserMembership(const BYTE* body, size_t length) {
 }
 
 int CGameApp::IsGameRunning() {
-    // The table view's clock is not built yet: no round runs before it.
-    return 0;
+    // The table view's clock timer runs while a round is played.
+    CGameTableView* view = CSeatLayout::GetTableView();
+    return view ? static_cast<int>(view->GetClockTimer()) : 0;
 }
 
 // ---- Silver and subsidy answers

@@ -94,6 +94,8 @@ BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT cs, CCreateContext* context) {
             return FALSE;
     }
     m_tableView = dynamic_cast<CGameTableView*>(m_outer.GetPane(0, 0));
+    // The table pane takes the frame's commands (the buttons' ids posted to the window).
+    if (m_tableView) SetActiveView(m_tableView);
     m_operatePane = m_inner.GetPane(0, 0);
     m_scorePane = m_inner.GetPane(1, 0);
     m_playerPane = m_inner.GetPane(2, 0);

@@ -135,6 +135,11 @@ const char* CSeatPanel::GetSeatName(int pos) const {
     return pos >= 0 && pos < 4 ? m_seats[pos].name : "";
 }
 
+void CSeatPanel::SetSeatName(int pos, const char* name) {
+    if (pos < 0 || pos > 3) return;
+    GbkCopyTruncated(m_seats[pos].name, sizeof m_seats[pos].name, name ? name : "");
+}
+
 int CSeatPanel::CountSeated() const {
     int n = 0;
     for (const SEAT_RECORD& seat : m_seats) n += seat.name[0] != 0;

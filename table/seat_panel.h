@@ -67,6 +67,8 @@ public:
     // The roster's chairs 0..3 into their positions.
     void LoadSeats();
     const char* GetSeatName(int pos) const;
+    // At most 31 bytes and a terminator, never half a character; null or empty empties the seat.
+    void SetSeatName(int pos, const char* name);
     int CountSeated() const;
     void SetPoints(int chair, int points);
     void SetTeamMark(int chair, int on);
@@ -104,6 +106,8 @@ public:
     void SetClockSeconds(int seconds) { m_clock.seconds = seconds; }
     void DecClockSeconds() { --m_clock.seconds; }
     void SetClockSound(int on) { m_clock.sound = on; }
+    BOOL IsClockSound() const { return m_clock.sound ? TRUE : FALSE; }
+    void SetClockRunning(int on) { m_clock.running = on; }
     BOOL IsClockShown() const { return m_clock.shown ? TRUE : FALSE; }
     BOOL IsClockRunning() const { return m_clock.running ? TRUE : FALSE; }
     BOOL IsTrickComplete() const { return m_clock.trickComplete ? TRUE : FALSE; }

@@ -6,6 +6,7 @@
 #include "app/trace.h"
 #include "res/table_dialogs.h"
 #include "rules/records.h"
+#include "table/result_dlg.h"
 #include "table/skin_files.h"
 #include "table/table_view2.h"
 #include "platform/afx/dc.h"
@@ -17,6 +18,9 @@ BEGIN_MESSAGE_MAP(CTableView, CGameTableView)
     ON_WM_SIZE()
     ON_WM_TIMER()
     ON_WM_CTLCOLOR()
+    ON_WM_DESTROY()
+    ON_MESSAGE(WM_TABLE_READY, OnTableReadyMessage)
+    ON_MESSAGE(WM_REFRESH_RANKING, OnRefreshRanking)
     // Buttons, commands and input
     ON_WM_MOUSEMOVE()
     ON_WM_LBUTTONDOWN()
@@ -68,6 +72,7 @@ CTableView::CTableView() : CGameTableView(IDD_TABLE_VIEW) {
 }
 
 CTableView::~CTableView() {
+    DestroyResultPanel();
     if (m_normalFont) DeleteObject(m_normalFont);
     if (m_boldFont) DeleteObject(m_boldFont);
     if (m_faceBrush) DeleteObject(m_faceBrush);
@@ -77,6 +82,9 @@ CTableView::~CTableView() {
 
 void CTableView::OnInitialUpdate() {
     CGameTableView::OnInitialUpdate();
+    // The view paints straight onto its window between paints (deal, plays, flights): its children,
+    // the buttons and the result panel, keep their own pixels.
+    ModifyStyle(0, WS_CLIPCHILDREN);
     InitButtons();
     // Stands for the frame's table-ready message until the frame sends one: the info panel's
     // pictures are loaded once the pane exists.
@@ -107,56 +115,12 @@ CTableView2* CTableView::GetPointPanel() {
     return frame ? dynamic_cast<CTableView2*>(frame->GetScorePane()) : nullptr;
 }
 
+void CTableView::OnDestroy() {
+    DestroyResultPanel();
+    CGameTableView::OnDestroy();
+}
+
 void CTableView::OnPaint() {
     CPaintDC paint(this);
     OnDraw(&paint);
-}
-
-void CTableView::OnRoundStart(const BYTE* body, size_t length) {
-    Trace("hook table.OnRoundStart length=%zu", length);
-    m_seats.LoadSeats();
-    m_seats.NewRound();
-    if (length >= HAND_START_SIZE) {
-        // The own hand's count; the others hold as many at the deal.
-        HAND_START hand;
-        memcpy(&hand, body, sizeof hand);
-        int n = 0;
-        for (int card : hand.hand) n += card >= 0;
-        for (int pos = 0; pos < 4; ++pos) m_seats.SetHandCount(pos, n);
-    }
-    RefreshPane();
-}
-
-void CTableView::OnBankerSet(const BYTE*, size_t length) {
-    Trace("hook table.OnBankerSet length=%zu", length);
-    if (CRoundState* state = RoundState()) state->Snapshot().matchWord = 1;
-    m_seats.SetBankerKnown(1);
-    m_seats.StartCallClock();
-    RefreshPane();
-}
-
-void CTableView::OnPlayStart() {
-    Trace("hook table.OnPlayStart");
-}
-
-void CTableView::OnRoundResult(const BYTE*, size_t length) {
-    Trace("hook table.OnRoundResult length=%zu", length);
-}
-
-void CTableView::OnCardsPlayed(const BYTE*, size_t length) {
-    Trace("hook table.OnCardsPlayed length=%zu", length);
-}
-
-void CTableView::OnPointsUpdate(const BYTE*, size_t length) {
-    Trace("hook table.OnPointsUpdate length=%zu", length);
-}
-
-void CTableView::OnTableSnapshot(const BYTE*, size_t length) {
-    Trace("hook table.OnTableSnapshot length=%zu", length);
-    m_seats.LoadSeats();
-    RefreshPane();
-}
-
-void CTableView::OnPlayerStart(const BYTE*, size_t length) {
-    Trace("hook table.OnPlayerStart length=%zu", length);
 }

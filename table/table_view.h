@@ -11,6 +11,9 @@
 #include "table/call_button_host.h"
 #include "table/call_card_button.h"
 #include "table/card_board.h"
+#include "table/result_panel_data.h"
+#include "res/table_dialogs.h"
+#include "table/table_timers.h"
 #include "table/seat_panel.h"
 
 // Bubble timers, one per view position (21 + position); the banner blinks on a timer of its own.
@@ -29,6 +32,9 @@ inline constexpr UINT_PTR IDT_ASK_WATCH = 7;
 inline constexpr UINT kCollectOwnMs = 1000;
 inline constexpr UINT kCollectOtherMs = 3000;
 inline constexpr UINT kAskWatchMs = 15000;
+
+struct USER_RECORD;
+class CResultDlg;
 
 class CTableView : public CGameTableView, public CCardBoardHost, public CCallButtonHost {
     DECLARE_DYNCREATE(CTableView)
@@ -91,15 +97,6 @@ public:
     CRect GetBannerRect() const;
     void DrawWaitBanner(CDC* dc);
 
-    // ---- The round's hooks, traced for the end-to-end tests (table_view.cpp)
-    void OnRoundStart(const BYTE* body, size_t length) override;
-    void OnBankerSet(const BYTE* body, size_t length) override;
-    void OnPlayStart() override;
-    void OnRoundResult(const BYTE* body, size_t length) override;
-    void OnCardsPlayed(const BYTE* body, size_t length) override;
-    void OnPointsUpdate(const BYTE* body, size_t length) override;
-    void OnTableSnapshot(const BYTE* body, size_t length) override;
-    void OnPlayerStart(const BYTE* body, size_t length) override;
     virtual void OnScreenshot();
 
 protected:
@@ -302,4 +299,97 @@ private:
     UINT_PTR m_collectTimer = 0;
     UINT_PTR m_askWatchTimer = 0;
     // ==== End of buttons, commands, play and input
+
+    // ==== The round's time and notifications: the timer table and the seat clock
+    // (table_view_timers.cpp), the dispatcher's hooks (table_view_notify.cpp), the round's result and
+    // the next round (table_view_result.cpp)
+public:
+    // ---- Hooks. Each checks its body within `length`; a body that fails drops the notification with
+    // a log line and changes nothing.
+    void OnPlayerStart(const BYTE* body, size_t length) override;
+    void OnRoundStart(const BYTE* body, size_t length) override;
+    void OnBankerSet(const BYTE* body, size_t length) override;
+    void OnPlayStart() override;
+    void OnBottomBuried(const BYTE* body, size_t length) override;
+    void OnCardsPlayed(const BYTE* body, size_t length) override;
+    void OnThrowFailed(const BYTE* body, size_t length) override;
+    void OnPointsUpdate(const BYTE* body, size_t length) override;
+    void OnWatchedHand(const BYTE* body, size_t length) override;
+    void OnWatchPermission(const BYTE* body, size_t length) override;
+    void OnOfflineFlags(const BYTE* body, size_t length) override;
+    void OnUserSitDown(const USER_RECORD& record) override;
+    void OnUserLeave(const USER_RECORD& record) override;
+    void ApplyUserLeave(const USER_RECORD& record);
+    void OnTableSnapshot(const BYTE* body, size_t length) override;
+    void OnRoundResult(const BYTE* body, size_t length) override;
+    void ResetTable() override;
+    void OnTableReady();
+    void KillWaitTimer() override;
+
+    // ---- The result and the next round
+    void ShowResultPanel();
+    // Once per result: the panel's close, WM_REFRESH_RANKING.
+    void OnResultClosed();
+    void PrepareNextRound(int banker, int level);
+    CResultDlg* GetResultPanel() const { return m_resultPanel; }
+    const RESULT_PANEL_DATA& GetResultData() const { return m_resultData; }
+    const BYTE* GetKeptResult() const { return m_keptResult; }
+    int GetLeaveQueueCount() const { return m_leaveCount; }
+
+    // ---- The clock and the timers' steps
+    void OnClockTick(UINT_PTR id);
+    void OnClockExpired();
+    void OnCollectTimer();
+    void OnDealDoneTimer();
+    void OnNoCallTimer();
+    int GetSilentTicks() const { return m_silentTicks; }
+    UINT_PTR GetSyncDelayTimer() const { return m_syncDelayTimer; }
+    UINT_PTR GetOfflineWaitTimer() const { return m_offlineWaitTimer; }
+    // The kept counts of fives of kinds 1 and 3 per chair.
+    int GetKeptFives(int chair, int kind) const;
+
+    // ---- The deal's side of the board's host: the call buttons come shown and disabled; a dealt card
+    // that enables one says so
+    void OnDealStarted() override;
+    BOOL CanCallWithCard(int card) override { return m_board.CanCallWithCard(card); }
+
+    // ---- A button of the table by id, shown, enabled, asked (nothing before the buttons are bound)
+    void ShowTableButton(UINT id, BOOL show);
+    void EnableTableButton(UINT id, BOOL enable);
+    BOOL IsTableButtonShown(UINT id) { return IsButtonShown(static_cast<int>(id)); }
+    BOOL IsTableButtonEnabled(UINT id) { return IsButtonEnabled(static_cast<int>(id)); }
+
+protected:
+    LRESULT OnTableReadyMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnRefreshRanking(WPARAM wParam, LPARAM lParam);
+    void OnDestroy();
+
+private:
+    void OnSyncDelayTimer();
+    void OnReportTimeoutTimer();
+    void OnOfflineWaitTimer();
+    void OnBuryTipTimer();
+    void OnReviewTimer(UINT_PTR id);
+    void OnCloseResultTimer();
+    void StartOwnTimer(UINT_PTR id, UINT ms, UINT_PTR* kept);
+    void StopOwnTimer(UINT_PTR id, UINT_PTR* kept);
+    // The clock at a view position with the play limit, running.
+    void MoveClockTo(int pos, int seconds);
+    // The counts of fives of a body (four chairs x kinds 1..4) kept; TRUE when a red five was gained.
+    BOOL StoreFives(const int (*counts)[4]);
+    // The own selection picked for the lead, when the current one cannot be played.
+    void PreselectForLead();
+    void DestroyResultPanel();
+    BOOL IsOwnOnlooker() const;
+
+    UINT_PTR m_syncDelayTimer = 0;
+    UINT_PTR m_offlineWaitTimer = 0;
+    int m_silentTicks = 0;
+    CResultDlg* m_resultPanel = nullptr;
+    BOOL m_resultOpen = FALSE;
+    RESULT_PANEL_DATA m_resultData{};
+    BYTE m_keptResult[1332]{};
+    // Leaves that came while the result panel showed.
+    BYTE m_leaveQueue[4][320]{};
+    int m_leaveCount = 0;
 };

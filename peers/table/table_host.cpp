@@ -235,7 +235,7 @@ void CTableHost::BeginHand() {
     m_firstPlayOfHand = true;
     m_callingEnds = m_now + static_cast<int64_t>(m_times.counterCall) * 1000;
     for (int chair = 0; chair < kChairs; ++chair) {
-        m_gaveUp[chair] = m_called[chair] = m_acked[chair] = false;
+        m_gaveUp[chair] = m_called[chair] = m_acked[chair] = m_gaveUpFor[chair] = false;
         m_callDue[chair] = m_remote[chair] && m_present[chair] ? -1 : m_now + m_paceMs;
     }
     TABLE_EVENT event(TABLE_EVENT::HAND_STARTED);
@@ -244,6 +244,11 @@ void CTableHost::BeginHand() {
 }
 
 int CTableHost::Call(int chair, int card, int count, int second) {
+    if (count == 0 && card == -1 && Valid(chair) && m_gaveUpFor[chair]) {
+        // The client's give-up after the banker's: already recorded when the banker closed the calling.
+        m_gaveUpFor[chair] = false;
+        return STEP_OK;
+    }
     if (!Valid(chair) || m_phase != TP_CALLING || m_gaveUp[chair]) return STEP_NO_PERMISSION;
     if (count == 0) {
         TRUMP_CALL_REQUEST pass = CallRequest(chair, -1, 0, -1);
@@ -262,6 +267,7 @@ int CTableHost::Call(int chair, int card, int count, int second) {
                 TRUMP_CALL_REQUEST otherPass = CallRequest(other, -1, 0, -1);
                 m_rules.RecordTrumpCall(&otherPass, 0);
                 m_gaveUp[other] = true;
+                m_gaveUpFor[other] = true;
             }
         }
         if (std::all_of(m_gaveUp, m_gaveUp + kChairs, [](bool g) { return g; })) FinishCalling();

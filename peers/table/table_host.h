@@ -192,6 +192,8 @@ private:
     bool m_startedChair[4] = {};
     int64_t m_startDue[4] = {0, 0, 0, 0};
     bool m_gaveUp[4] = {};
+    // Remote chairs the banker's give-up gave up for; their own give-up, which follows, is taken once.
+    bool m_gaveUpFor[4] = {};
     bool m_called[4] = {};
     bool m_acked[4] = {};
     int64_t m_callDue[4] = {-1, -1, -1, -1};

@@ -251,8 +251,8 @@ TEST_F(TableViewTest, AnAcceptedStartHidesTheButtonAndActsAsTheServersNotice) {
     EXPECT_EQ(ReadLe32(s.record.data() + 12), 2u);
     for (size_t i = 16; i < 32; ++i) EXPECT_EQ(s.record[i], 0) << i;
     EXPECT_FALSE(m_view->IsButtonShown(IDC_START));
-    // The seat's ready mark clicks, and so does the accepted start.
-    EXPECT_EQ(m_sounds.Count(IDSND_CLICK), 2);
+    // The seat's ready mark clicks (the button's and the start hook's), and so does the accepted start.
+    EXPECT_EQ(m_sounds.Count(IDSND_CLICK), 3);
     ASSERT_EQ(m_view->starts.size(), 1u);
     EXPECT_EQ(m_view->starts[0], s.record);
     EXPECT_EQ(Seats().Seat(kViewPosOwn).started, 1);

@@ -1,0 +1,214 @@
+// The seat clock on the table view: its countdown sounds, the own expiry (bury with 33 cards, the last
+// card when leading, the suggestion when following, auto-play after the third), the silent seats and
+// the left neighbour's time-out, and an onlooker that never sends anything.
+
+#include "tests/support/box_answerer.h"
+#include "tests/table/round_fixture.h"
+
+namespace {
+
+// A hand of seven cards across the suits (level 2, clubs trump).
+std::vector<int> SevenCards() {
+    return Cards33({5, 7, 9, 60, 62, 85, 90});
+}
+
+int PlayCount(const Sent& s) {
+    int n = 0;
+    memcpy(&n, s.record.data() + 100, 4);
+    return n;
+}
+
+int PlayCard(const Sent& s, int i) {
+    int card = 0;
+    memcpy(&card, s.record.data() + 104 + 4 * i, 4);
+    return card;
+}
+
+int HeadInt(const Sent& s, size_t offset) {
+    int v = 0;
+    memcpy(&v, s.record.data() + offset, 4);
+    return v;
+}
+
+}  // namespace
+
+TEST_F(RoundTest, TheOwnClockCountsDownAloudBelowSevenWithItsSoundAndNeverOnAutoPlay) {
+    for (int seconds : {7, 6, 0})
+        for (int sound : {0, 1})
+            for (bool own : {false, true})
+                for (int autoPlay : {0, 1}) {
+                    SCOPED_TRACE(testing::Message() << "seconds " << seconds << " sound " << sound << " own " << own
+                                                    << " auto " << autoPlay);
+                    PlayPhase(SevenCards(), 7, own ? kViewPosOwn : kViewPosTop, seconds + 1);
+                    Seats().SetClockSound(sound);
+                    Seats().SetClockAutoPlay(autoPlay);
+                    m_sounds.played.clear();
+                    Run(1000);
+                    EXPECT_EQ(Seats().GetClockSeconds(), seconds);
+                    const bool aloud = seconds < 7 && sound && own && !autoPlay;
+                    EXPECT_EQ(m_sounds.Count(IDSND_COUNTDOWN_0 + seconds), aloud ? 1 : 0);
+                }
+}
+
+TEST_F(RoundTest, TheExpiryWithThirtyThreeCardsBuriesTheEightOuterSlotsHalfASecondLater) {
+    std::vector<int> all(33);
+    for (int i = 0; i < 33; ++i) all[i] = i * 3;
+    PlayPhase(all, 25, kViewPosOwn, 1);
+    State().SetStatus(TS_CALLING | TS_BURYING);
+    Board().SortHand(kViewPosOwn);
+    std::vector<int> outer;
+    for (int slot = 25; slot < 33; ++slot) outer.push_back(Board().hands[kViewPosOwn][slot].card);
+    const DWORD tick = GetTickCount() + 1000;
+    Run(1000);
+    ASSERT_EQ(m_view->CountCommand(IDC_BURY), 1);
+    EXPECT_GE(m_view->commandTimes.back(), tick + 500) << "the pause before the bury";
+    const Sent* bury = LastSent(REQ_BURY_BOTTOM);
+    ASSERT_NE(bury, nullptr);
+    std::vector<int> buried(8);
+    memcpy(buried.data(), bury->record.data() + 16, 32);
+    std::sort(buried.begin(), buried.end());
+    std::sort(outer.begin(), outer.end());
+    EXPECT_EQ(buried, outer);
+    EXPECT_EQ(Seats().GetClockSeconds(), 1) << "one more second for the bury";
+    EXPECT_EQ(CountSent(REQ_PLAY_CARDS), 0);
+}
+
+TEST_F(RoundTest, TheExpiryLeadsWithTheLastCardAndFollowsWithTheSuggestion) {
+    // Leading.
+    PlayPhase(SevenCards(), 7, kViewPosOwn, 1);
+    Seats().SetTrickComplete(1);
+    const int last = Board().hands[kViewPosOwn][Board().LastPresentSlot(kViewPosOwn)].card;
+    Run(1000);
+    const Sent* lead = LastSent(REQ_PLAY_CARDS);
+    ASSERT_NE(lead, nullptr);
+    EXPECT_EQ(PlayCount(*lead), 1);
+    EXPECT_EQ(PlayCard(*lead, 0), last);
+
+    // Following a diamond lead: the board's suggestion.
+    m_app.requester.sent.clear();
+    PlayPhase(SevenCards(), 7, kViewPosOwn, 1);
+    Seats().SetTrickComplete(0);
+    std::vector<int> lead1 = Cards33({11});
+    memcpy(Board().leadPlay, lead1.data(), sizeof Board().leadPlay);
+    int suggestion[33];
+    ASSERT_TRUE(Board().SuggestPlay(suggestion));
+    Run(1000);
+    const Sent* follow = LastSent(REQ_PLAY_CARDS);
+    ASSERT_NE(follow, nullptr);
+    ASSERT_EQ(PlayCount(*follow), 1);
+    EXPECT_EQ(PlayCard(*follow, 0), suggestion[0]);
+    EXPECT_GE(suggestion[0], 0);
+    EXPECT_LT(suggestion[0], 26) << "a diamond follows a diamond";
+}
+
+TEST_F(RoundTest, TheThirdAutomaticPlaySwitchesAutoPlayOn) {
+    BoxAnswerer answerer;
+    PlayPhase(SevenCards(), 7, kViewPosOwn, 1);
+    for (int play = 1; play <= 3; ++play) {
+        Seats().SetClock(kViewPosOwn, 1);
+        Seats().SetClockRunning(1);
+        Seats().SetTrickComplete(1);
+        Run(1000);
+        EXPECT_EQ(State().GetAutoPlayCount(), play);
+        EXPECT_EQ(m_view->autoPlayOn, play == 3 ? 1 : 0) << play;
+    }
+    EXPECT_EQ(answerer.Texts().size(), 1u) << "the warning after the second";
+    EXPECT_EQ(CountSent(REQ_PLAY_CARDS), 3);
+}
+
+TEST_F(RoundTest, SixSilentTicksAskTheServerToGoOnThreeSecondsLater) {
+    PlayPhase(SevenCards(), 7, kViewPosTop, 0);
+    Run(5000);
+    EXPECT_EQ(m_view->GetSyncDelayTimer(), 0u);
+    Run(1000);
+    ASSERT_NE(m_view->GetSyncDelayTimer(), 0u) << "the sixth tick at 0";
+    Run(2900);
+    EXPECT_EQ(CountSent(REQ_CONTINUE), 0);
+    Run(100);
+    ASSERT_EQ(CountSent(REQ_CONTINUE), 1);
+    EXPECT_EQ(LastSent(REQ_CONTINUE)->record.size(), 28u);
+}
+
+TEST_F(RoundTest, AnyNotificationCancelsTheSilenceRequest) {
+    PlayPhase(SevenCards(), 7, kViewPosTop, 0);
+    Run(6000);
+    ASSERT_NE(m_view->GetSyncDelayTimer(), 0u);
+    std::vector<BYTE> scores = Zeros(20);
+    PutInt(scores, 0, 1);
+    Dispatch(NTF_ROUND_SCORES, scores);
+    EXPECT_EQ(m_view->GetSyncDelayTimer(), 0u);
+    Run(3000);
+    EXPECT_EQ(CountSent(REQ_CONTINUE), 0);
+}
+
+class LeftTimeOutTest : public RoundTest, public testing::WithParamInterface<bool> {};
+
+INSTANTIATE_TEST_SUITE_P(ItsPlay, LeftTimeOutTest, testing::Bool());
+
+TEST_P(LeftTimeOutTest, TheLeftNeighboursTimeOutIsReportedInItsNameUnlessItsPlayArrives) {
+    {
+        const bool arrives = GetParam();
+        PlayPhase(SevenCards(), 7, kViewPosLeft, 1);
+        Run(1000);
+        ASSERT_EQ(Seats().GetClockSeconds(), 0);
+        Run(3000);
+        EXPECT_EQ(CountSent(REQ_CONTINUE), 1) << "the silence request after 3 s";
+        if (arrives) {
+            PlayedBody play;
+            play.chair = 3;
+            play.next = 2;
+            play.left = 6;
+            play.first = 1;
+            play.cards = {11};
+            Dispatch(NTF_CARDS_PLAYED, play.Build());
+        }
+        Run(1900);
+        EXPECT_EQ(CountSent(REQ_PLAY_CARDS), 0);
+        Run(100);
+        if (arrives) {
+            EXPECT_EQ(CountSent(REQ_PLAY_CARDS), 0);
+            return;
+        }
+        const Sent* report = LastSent(REQ_PLAY_CARDS);
+        ASSERT_NE(report, nullptr);
+        EXPECT_EQ(report->record.size(), 104u);
+        EXPECT_EQ(HeadInt(*report, 12), 3) << "the left neighbour's chair";
+        EXPECT_EQ(HeadInt(*report, 0), 103) << "its user";
+        EXPECT_EQ(PlayCount(*report), 0);
+    }
+}
+
+class OnlookerRoundTest : public RoundTest {
+protected:
+    bool Onlooker() const override { return true; }
+};
+
+TEST_F(OnlookerRoundTest, AnOnlookerSendsNothing) {
+    // The own (watched) seat's expiry, leading and with 33 cards.
+    PlayPhase(SevenCards(), 7, kViewPosOwn, 1);
+    Seats().SetTrickComplete(1);
+    Run(1000);
+    std::vector<int> all(33);
+    for (int i = 0; i < 33; ++i) all[i] = i * 3;
+    PlayPhase(all, 25, kViewPosOwn, 1);
+    Run(1000);
+    // The left neighbour's time-out and the silence.
+    PlayPhase(SevenCards(), 7, kViewPosLeft, 1);
+    Run(10000);
+    // An offline seat's wait.
+    PlayPhase(SevenCards(), 7, kViewPosTop, 5);
+    std::vector<BYTE> flags = Zeros(16);
+    PutInt(flags, 4, 1);
+    Dispatch(NTF_CHAIR_WAIT, flags);
+    ASSERT_NE(m_view->GetOfflineWaitTimer(), 0u);
+    Run(91000);
+    // A counter-call turn at the watched seat.
+    PlayPhase(SevenCards(), 7, kViewPosOwn, 1);
+    State().SetStatus(TS_CALLING | TS_COUNTER_CALL);
+    Run(1000);
+    // The banker's give-up after the deal.
+    m_view->OnNoCallTimer();
+    EXPECT_TRUE(SentRequests().empty()) << SentRequests().size() << " sent, the first " << SentRequests()[0].id;
+    EXPECT_EQ(m_view->CountCommand(IDC_BURY), 0);
+    EXPECT_EQ(State().GetAutoPlayCount(), 0);
+}
