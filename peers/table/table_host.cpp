@@ -633,6 +633,9 @@ int CTableHost::ActFor(int chair, bool expiry) {
             }
             int result = Call(chair, -1, 0, -1);
             if (result != STEP_OK) return AutoRefused(chair, "give-up", result);
+            // A remote banker's own give-up may already be on its way (its deal can outlast the
+            // clock): it is taken as this one, not refused.
+            if (expiry && m_remote[chair]) m_gaveUpFor[chair] = true;
             return result;
         }
         case TP_BURYING: {

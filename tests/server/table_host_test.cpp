@@ -285,6 +285,31 @@ TEST(TableHostClock, SilentRemoteChairIsPlayedAfterItsGrace) {
     SetRulesRandom(previous);
 }
 
+// A remote banker whose deal outlasts the calling clock is given up for; its own give-up, arriving
+// after that, is the one already taken: accepted once, changing nothing, never refused.
+TEST(TableHostClock, ALateGiveUpOfARemoteBankerIsTakenAsTheOneGivenForIt) {
+    int tried = 0;
+    for (uint64_t seed = 1; seed <= 40 && tried < 2; ++seed) {
+        RemoteChairTable table(seed);
+        table.host.SetTimes(FastTableTimes());
+        if (table.host.Phase() != TP_CALLING || table.host.Rules().GetBanker() != kRemote) continue;
+        ++tried;
+        for (int guard = 0; guard < 1000 && table.host.Phase() == TP_CALLING; ++guard) {
+            int64_t due = table.host.NextDue();
+            ASSERT_GE(due, 0) << "seed " << seed;
+            table.host.Tick(std::max(due, table.host.Now()));
+        }
+        ASSERT_NE(table.host.Phase(), TP_CALLING) << "seed " << seed;
+        EXPECT_TRUE(table.host.HasGivenUp(kRemote));
+        std::vector<BYTE> before = table.State();
+        EXPECT_EQ(table.host.Call(kRemote, -1, 0, -1), STEP_OK) << "seed " << seed;
+        EXPECT_EQ(table.State(), before);
+        EXPECT_EQ(table.host.Call(kRemote, -1, 0, -1), STEP_NO_PERMISSION) << "taken once";
+        EXPECT_EQ(table.host.Error(), "");
+    }
+    EXPECT_EQ(tried, 2) << "no seed made the remote chair the first banker";
+}
+
 TEST(TableHostMatch, MatchHandsEndsTheMatchAndANewOneStarts) {
     CSeededRulesRandom random(4);
     IRulesRandom* previous = SetRulesRandom(&random);
