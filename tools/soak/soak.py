@@ -69,6 +69,7 @@ class Child:
             line = line.rstrip("\n")
             if self.log:
                 self.log.write(f"{time.monotonic():.3f} {line}\n")
+                self.log.flush()
             if self.on_line:
                 self.on_line(line)
             self.lines.put(line)

@@ -153,4 +153,36 @@ TEST_F(FloodTest, AKilledLobbyEndsTheConnectedClient) {
     lobby.Wait();
 }
 
+// The same while a hand runs: the client plays on auto-play when its lobby is killed under it.
+TEST_F(FloodTest, AKilledLobbyEndsTheClientMidHand) {
+    ServerProcess server({"--table", "--fast", "--pace", "100", "--seed", "7"});
+    ChildProcess lobby(LobbyArgs(server.Port(), {"--chair", "2"}));
+    std::string line;
+    ASSERT_TRUE(lobby.WaitLine("launched ", &line, 10000));
+    int pid = std::stoi(line.substr(9));
+    ASSERT_TRUE(lobby.WaitLine("mavo: table ready", nullptr, 15000));
+    lobby.Write("post 273 1046");  // the start button
+    ASSERT_TRUE(lobby.WaitLine("mavo: table dealing round=1", nullptr, 15000));
+    lobby.Write("post 273 1081");  // the auto-play button
+    ASSERT_TRUE(lobby.WaitLine("mavo: table tricks", nullptr, 30000)) << "the tricks never began";
+    ASSERT_TRUE(server.WaitLine("received play-cards user=777", nullptr, 15000)) << "the client never played";
+    auto killed = std::chrono::steady_clock::now();
+    kill(lobby.Pid(), SIGKILL);
+    while (!Ended(pid) && std::chrono::steady_clock::now() < killed + std::chrono::milliseconds(5000))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    bool ended = Ended(pid);
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - killed).count();
+    if (!ended) kill(pid, SIGKILL);
+    EXPECT_TRUE(ended) << "the client outlived its lobby";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    const long bound = 3000;  // a sanitized client takes longer to end
+#else
+    const long bound = 2000;
+#endif
+    EXPECT_LT(ms, bound) << "the client ended " << ms << " ms after its lobby";
+    EXPECT_TRUE(server.WaitLine("closed", nullptr, 5000)) << "the server saw the client go";
+    EXPECT_TRUE(server.Lines("refused ").empty()) << server.Lines("refused ")[0];
+    lobby.Wait();
+}
+
 }  // namespace

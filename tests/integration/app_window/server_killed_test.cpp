@@ -51,4 +51,46 @@ TEST(ServerKilledWindowTest, AnIdleClientShowsTheLostConnectionAndEndsWhenTheBox
     std::filesystem::remove_all(base, ignored);
 }
 
+TEST(ServerKilledWindowTest, AClientMidHandShowsTheLostConnectionAndEndsWhenTheBoxIsAnswered) {
+    XvfbServer x;
+    if (!x.Start(1024, 768)) GTEST_SKIP() << "Xvfb is not available";
+    unsetenv("MAVO_HEADLESS");
+    setenv("MAVO_TRACE", "1", 1);
+    char pattern[] = "/tmp/mavo-server-killed-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string base = pattern;
+    {
+        ServerProcess server({"--table", "--fast", "--pace", "100", "--seed", "7"});
+        ChildProcess lobby({MAVO_LOBBY_PATH, "--folder", base + "/lobby", "--config-home", base + "/cfg", "--client",
+                            MAVO_CLIENT_PATH, "--port", std::to_string(server.Port()), "--chair", "2"});
+        ASSERT_TRUE(lobby.WaitLine("mavo: table ready", nullptr, 15000));
+        lobby.Write("post 273 1046");  // the start button
+        ASSERT_TRUE(lobby.WaitLine("mavo: table dealing round=1", nullptr, 15000));
+        lobby.Write("post 273 1081");  // the auto-play button
+        ASSERT_TRUE(lobby.WaitLine("mavo: table tricks", nullptr, 30000)) << "the tricks never began";
+        // Mid-hand: the client has played and the trick goes on around it.
+        ASSERT_TRUE(server.WaitLine("received play-cards user=777", nullptr, 15000)) << "the client never played";
+        auto killed = std::chrono::steady_clock::now();
+        server.Kill();
+        std::string line;
+        ASSERT_TRUE(lobby.WaitLine("mavo: connection lost", &line, 3000)) << "no connection-lost box";
+        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - killed);
+        // A second is the goal; the bound leaves room for a sanitized client on a loaded machine.
+        EXPECT_LT(ms.count(), 2000) << "the box came " << ms.count() << " ms after the kill";
+        EXPECT_TRUE(lobby.Lines("client-").empty()) << "the client waits for the box";
+        // The table's clocks and the trick's timers keep running behind the box: still no crash.
+        usleep(1500000);
+        EXPECT_TRUE(lobby.Lines("client-").empty()) << "the client ended before the box was answered";
+        XUser user;
+        ASSERT_TRUE(user.Ok());
+        user.Tap("Return");
+        ASSERT_TRUE(lobby.WaitLine("client-", &line, 10000)) << "the client did not end after the box";
+        EXPECT_EQ(line, "client-exited 0");
+        lobby.Write("quit");
+        EXPECT_TRUE(lobby.Wait());
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(base, ignored);
+}
+
 }  // namespace
