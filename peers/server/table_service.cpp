@@ -401,7 +401,7 @@ void CTableService::PlayCards(Request& r) {
     int step = m_host->Play(m_playerChair, cards, n, corrected);
     if (step == STEP_OK) {
         int playsInTrick = m_host->PlaysInTrick();
-        Answer(r, RC_OK, PlayReply(*m_host, m_host->Rules().GetCurrentChair(), playsInTrick == 0));
+        Answer(r, RC_OK, PlayReply(*m_host, m_host->LastPlayNext(), playsInTrick == 0));
     } else if (step == STEP_CORRECTED) {
         if (m_emit) m_emit("corrected play-cards chair=" + std::to_string(m_playerChair));
         Answer(r, RC_PLAY_CORRECTED, CorrectedReply(corrected));

@@ -423,6 +423,7 @@ void CTableHost::ApplyPlay(int chair, const int* cards) {
     if (complete) m_playsInTrick = 0;
     m_firstPlayOfHand = false;
     int next = m_rules.GetCurrentChair();
+    m_lastPlayNext = next;
     bool ended = complete && m_rules.CheckHandEnd(next);
     if (!ended) ArmTurn();
 

@@ -134,6 +134,9 @@ public:
     bool HasGivenUp(int chair) const { return Valid(chair) && m_gaveUp[chair]; }
     bool IsFirstPlayOfHand() const { return m_firstPlayOfHand; }
     int PlaysInTrick() const { return m_playsInTrick; }
+    // The chair after the last play: the next to play, or the trick's winner when it ended the hand
+    // (the next bout has no turn yet, but a play's reply still names a chair).
+    int LastPlayNext() const { return m_lastPlayNext; }
     int LeadType() const { return m_leadType; }
     // Fives counts of the table snapshot as the play reply carries them: [kind 0..3][chair 0..3]
     // (heart fives won, heart fives lost, diamond fives won, diamond fives lost).
@@ -203,6 +206,7 @@ private:
     int m_turnChair = -1;
     bool m_firstPlayOfHand = false;
     int m_playsInTrick = 0;
+    int m_lastPlayNext = -1;
     int m_leadType = 0;
     bool m_boutPending = false;
     bool m_matchOver = false;

@@ -393,6 +393,9 @@ void CTableProbe::PlayTurn() {
             return;
         }
         if (code == RC_OK) {
+            // The client takes a play whose reply names no next chair for a refusal and reloads.
+            const int next = reply.size() >= 4 ? Int(reply, 0) : -1;
+            if (next < 0 || next > 3) ++m_hand.refused;
             Remove(play);
             m_hand.plays += static_cast<int>(play.size());
             return;

@@ -22,7 +22,7 @@ struct PROBE_OPTIONS {
 
 struct PROBE_HAND {
     int plays = 0;      // cards the probe played
-    int refused = 0;    // requests the server refused or corrected
+    int refused = 0;    // requests the server refused or corrected, and plays taken without a next chair
     HAND_RESULT result{};
 };
 
