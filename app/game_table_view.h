@@ -8,6 +8,7 @@
 
 #include "app/game_form_view.h"
 #include "app/game_requester.h"
+#include "app/seat_bubbles.h"
 
 struct USER_RECORD;
 class CCardBoardHooks;
@@ -91,6 +92,10 @@ public:
     virtual void OnOfflineFlags(const BYTE* body, size_t length) { (void)body, (void)length; }
     // The chat bubble of a view position (0..3).
     virtual void ShowSeatBubble(int viewPos) { (void)viewPos; }
+    // Whether the bubble of a view position shows now.
+    virtual BOOL IsSeatBubbleShown(int viewPos) { (void)viewPos; return FALSE; }
+    // The bubbles' texts, written by the chat pane.
+    CSeatBubbles& GetSeatBubbles() { return m_seatBubbles; }
     virtual void ShowWaitBanner(BOOL show) { (void)show; }
     // The system takes the own seat over, as the auto-play button does.
     virtual void OnAutoPlayOn() {}
@@ -127,6 +132,7 @@ public:
 protected:
     explicit CGameTableView(UINT templateId);
 
+    CSeatBubbles m_seatBubbles;
     BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message);
     // TRUE only when the size changed: then the whole view is invalidated and the background stretched
     // again, and the game lays its table out anew.

@@ -146,7 +146,7 @@ void CCardBoard::OnCounterCall(const BYTE* body, size_t length) {
             UpdateCallButtons();
         }
         PlayBoardSound(IDSND_COUNTER_TURN);
-        host->MoveSeatClock(nextPos, state->GetCounterCallTime(), -1);
+        if (nextPos >= 0) host->MoveSeatClock(nextPos, state->GetCounterCallTime(), -1);
         // Nothing beats the five of hearts: the own turn passes at once.
         if (nextPos == kViewPosOwn && state->GetCallCard() == kHeartFive && !onlooker) host->PassCall();
         if (!onlooker) host->AckCounterCall();
@@ -190,7 +190,7 @@ void CCardBoard::OnCounterCall(const BYTE* body, size_t length) {
     if (!onlooker) MarkFromBottom(eight);
     PaintHand(kViewPosOwn);
 
-    host->MoveSeatClock(takerPos, state->GetBuryTime(), 1);
+    if (takerPos >= 0) host->MoveSeatClock(takerPos, state->GetBuryTime(), 1);
     host->RedrawSeatPanel(kViewPosOwn);
     state->SetStatus(TS_BURYING);
 }
@@ -296,7 +296,7 @@ void CCardBoard::OnBottomBuried(const BYTE* body, size_t length) {
     PlayBoardSound(IDSND_HAND_UPDATE);
 
     const int nextPos = ChairToViewPos((chair + 3) % 4);
-    host->MoveSeatClock(nextPos, state->GetCounterCallTime(), 0);
+    if (nextPos >= 0) host->MoveSeatClock(nextPos, state->GetCounterCallTime(), 0);
     for (int tip : {IDT_TIP_WAIT_BANKER, IDT_TIP_WAIT_OTHER, IDT_TIP_BURY, IDT_TIP_BURY_BANKER})
         host->ShowBuryTip(tip, FALSE);
     host->ShowBuryButton(FALSE);

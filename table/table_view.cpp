@@ -75,6 +75,7 @@ CTableView::~CTableView() {
     DestroyResultPanel();
     if (m_normalFont) DeleteObject(m_normalFont);
     if (m_boldFont) DeleteObject(m_boldFont);
+    if (m_faceBrush) DeleteObject(m_faceBrush);
     // The frame's bitmap leaves the DC before the base deletes both.
     if (m_memDC.GetSafeHdc() && m_memOld) ::SelectObject(m_memDC.GetSafeHdc(), m_memOld);
 }

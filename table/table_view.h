@@ -81,8 +81,10 @@ public:
     int TurnedBottomIndex() const;
 
     // ---- Bubbles and the waiting banner (table_view_bubbles.cpp)
+    // The texts are the base's seat bubbles, which the chat pane writes too.
     void SetBubbleText(int viewPos, const char* text);
-    const std::string& GetBubbleText(int viewPos) const { return m_bubbleText[viewPos & 3]; }
+    std::string GetBubbleText(int viewPos);
+    BOOL IsSeatBubbleShown(int viewPos) override;
     void ShowSeatBubble(int viewPos) override;
     void HideAllBubbles();
     void InvalidateBubbles();
@@ -132,7 +134,6 @@ private:
     HFONT m_normalFont = nullptr;
     POINT m_plateOrigin{0, 0};
 
-    std::string m_bubbleText[4];
     UINT_PTR m_bubbleTimer[4]{};
 
     CxImage m_bannerImage;
@@ -255,6 +256,8 @@ protected:
 private:
     // Fonts to the text buttons, pictures to the call buttons.
     void InitButtons();
+    // The buttons' face in the skin's face and text colours.
+    HBRUSH ButtonFace(CDC* dc);
     // The buttons to their places for the client size.
     void LayoutButtons();
     void ShowButton(CWnd* button, BOOL show);
@@ -281,6 +284,8 @@ private:
     CButton m_askWatchButton, m_autoPlayButton, m_screenshotButton;
     CCallCardButton m_callButtons[kCallButtonCount];
     HFONT m_boldFont = nullptr;
+    HBRUSH m_faceBrush = nullptr;
+    COLORREF m_faceColor = CLR_INVALID;
     BOOL m_buttonsReady = FALSE;
     int m_pendingCall = 0;
     int m_pendingExtra = -1;

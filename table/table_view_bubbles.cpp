@@ -23,11 +23,19 @@ constexpr int kBannerSteps[4] = {30, 20, 10, 0};
 
 void CTableView::SetBubbleText(int viewPos, const char* text) {
     if (!IsViewPos(viewPos)) return;
-    m_bubbleText[viewPos] = text ? text : "";
+    GetSeatBubbles().Set(viewPos, text, IsBubbleShown(viewPos) != FALSE);
+}
+
+std::string CTableView::GetBubbleText(int viewPos) {
+    return std::string(GetSeatBubbles().GetText(viewPos));
 }
 
 BOOL CTableView::IsBubbleShown(int viewPos) const {
     return IsViewPos(viewPos) && m_bubbleTimer[viewPos] != 0;
+}
+
+BOOL CTableView::IsSeatBubbleShown(int viewPos) {
+    return IsBubbleShown(viewPos);
 }
 
 CRect CTableView::GetBubbleRect(int viewPos) const {
@@ -48,7 +56,7 @@ void CTableView::ShowSeatBubble(int viewPos) {
         m_bubbleTimer[viewPos] = 0;
         InvalidateRect(GetBubbleRect(viewPos), FALSE);
     }
-    if (!m_bubbleText[viewPos].empty())
+    if (!GetBubbleText(viewPos).empty())
         m_bubbleTimer[viewPos] = SetTimer(IDT_BUBBLE_LEFT + viewPos, kBubbleMs, nullptr);
     InvalidateBubbles();
 }
@@ -79,7 +87,7 @@ void CTableView::DrawSeatBubble(int viewPos, int x, int y, CDC* dc) {
     if (!IsViewPos(viewPos) || !dc || !dc->GetSafeHdc() || (app && app->IsOnlooker())) return;
     HDC hdc = dc->GetSafeHdc();
     if (m_bubbleFrames[viewPos].IsValid()) m_bubbleFrames[viewPos].Draw(hdc, x, y);
-    std::string text = m_bubbleText[viewPos];
+    std::string text = GetBubbleText(viewPos);
     // The own line carries two characters more than it shows.
     if (viewPos == kViewPosOwn) text = DropLastCharacters(text, 2);
     if (text.empty()) return;

@@ -5,6 +5,7 @@
 #include "app/round_state.h"
 #include "app/sounds.h"
 #include "platform/afx/ddx.h"
+#include "platform/skin/skin.h"
 #include "res/table_dialogs.h"
 #include "table/table_view.h"
 
@@ -82,7 +83,8 @@ void CTableView::InitButtons() {
     if (!m_boldFont) m_boldFont = MakeSongFont(-16, FW_BOLD);
     for (int id : {IDC_START, IDC_PLAY, static_cast<int>(IDC_BURY), IDC_VIEW_BOTTOM, IDC_LAST_TRICK, IDC_WON_POINTS,
                    IDC_ASK_WATCH, IDC_PASS, IDC_CALL_MODE_A, IDC_CALL_MODE_B, IDC_AUTO_PLAY, IDC_SCREENSHOT})
-        if (CButton* button = GetTableButton(id)) button->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_boldFont), 0);
+        if (CButton* button = GetTableButton(id))
+            button->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_boldFont), 0);
     for (int i = 0; i < kCallButtonCount; ++i)
         m_callButtons[i].LoadPictures(IDB_CALL_BUTTON_FIRST + i, IDB_CALL_BUTTON_DISABLED_FIRST + i);
     m_buttonsReady = m_startButton.GetSafeHwnd() != nullptr;
@@ -94,6 +96,19 @@ void CTableView::InitButtons() {
     m_seats.ResetClock();
     srand(static_cast<unsigned>(time(nullptr)));
     LayoutButtons();
+}
+
+HBRUSH CTableView::ButtonFace(CDC* dc) {
+    // Without a skin these are the built-in face and text colours.
+    const COLORREF face = SkinColor(0);
+    if (!m_faceBrush || face != m_faceColor) {
+        if (m_faceBrush) DeleteObject(m_faceBrush);
+        m_faceBrush = CreateSolidBrush(face);
+        m_faceColor = face;
+    }
+    dc->SetTextColor(SkinColor(1));
+    dc->SetBkColor(face);
+    return m_faceBrush;
 }
 
 void CTableView::LayoutButtons() {
@@ -245,7 +260,7 @@ void CTableView::WidenTableColumn(BOOL wide) {
     const int screenWidth = ::GetSystemMetrics(SM_CXSCREEN);
     const int width = wide ? screenWidth : CMainFrame::GetTableViewWidth(screenWidth, TRUE);
     frame->GetOuterSplitter().SetColumnInfo(0, width, 0);
-    frame->RecalcLayout();
+    frame->GetOuterSplitter().RecalcLayout();
 }
 
 void CTableView::DeselectAll() {
@@ -284,6 +299,9 @@ void CTableView::ShowBuryTip(int id, BOOL show) {
 }
 
 void CTableView::MoveSeatClock(int pos, int seconds, int sound) {
+    // The place it leaves is drawn again without it.
+    const int before = m_seats.GetClockPos();
+    if (before >= 0 && before != pos && GetSafeHwnd()) m_seats.InvalidateClock(before);
     m_seats.SetClock(pos, seconds);
     if (sound >= 0) m_seats.SetClockSound(sound);
     m_seats.RedrawClock();

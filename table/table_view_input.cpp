@@ -1,11 +1,10 @@
 // The table view's mouse and keys: calling by clicking a card while the call buttons show, selection
 // by click and by slide, the double click, the right button and Enter to the chat input.
-#include <cstring>
-
 #include "app/main_frame.h"
 #include "app/mavo_app.h"
 #include "app/round_state.h"
 #include "app/sounds.h"
+#include "panes/chat_view.h"
 #include "res/table_dialogs.h"
 #include "rules/game_helpers.h"
 #include "table/table_view.h"
@@ -22,17 +21,6 @@ CMavoApp* MavoApp() {
 CRoundState* RoundState() {
     CMavoApp* app = MavoApp();
     return app ? &app->GetRoundState() : nullptr;
-}
-
-BOOL FindInput(HWND window, LPARAM found) {
-    char name[32] = {};
-    GetClassName(window, name, sizeof name);
-    if ((strcmp(name, "Edit") == 0 || strncmp(name, "RichEdit", 8) == 0) && IsWindowVisible(window) &&
-        IsWindowEnabled(window)) {
-        *reinterpret_cast<HWND*>(found) = window;
-        return FALSE;
-    }
-    return TRUE;
 }
 
 }  // namespace
@@ -78,8 +66,9 @@ void CTableView::OnLButtonDown(UINT flags, CPoint point) {
         else if (card >= 0 && card < 104 && state && CardFace(card) == state->GetLevel())
             for (UINT levelId : {IDC_CALL_SPADES, IDC_CALL_HEARTS, IDC_CALL_CLUBS, IDC_CALL_DIAMONDS})
                 if (CallButtonSuit(levelId) == CardSuit(card)) id = levelId;
-        if (id && IsButtonShown(static_cast<int>(id)) && IsButtonEnabled(static_cast<int>(id)))
-            SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetTableButton(static_cast<int>(id))->GetSafeHwnd()));
+        CButton* button = id ? GetTableButton(static_cast<int>(id)) : nullptr;
+        if (button && button->IsWindowVisible() && button->IsWindowEnabled())
+            SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button->GetSafeHwnd()));
         return;
     }
     if (m_autoPlayButton.GetSafeHwnd() && !m_autoPlayButton.IsWindowEnabled()) OnAutoPlayOff();
@@ -169,10 +158,7 @@ BOOL CTableView::PreTranslateMessage(MSG* msg) {
         CWnd* owner = GetSafeHwnd() ? GetDlgItem(kEnterOwnerId) : nullptr;
         if (!owner || !owner->IsWindowVisible()) {
             auto* frame = dynamic_cast<CMainFrame*>(GetTopLevelParent());
-            CWnd* chat = frame ? frame->GetChatPane() : nullptr;
-            HWND input = nullptr;
-            if (chat && chat->GetSafeHwnd()) EnumChildWindows(chat->GetSafeHwnd(), FindInput, reinterpret_cast<LPARAM>(&input));
-            if (input) ::SetFocus(input);
+            if (auto* chat = frame ? dynamic_cast<CChatView*>(frame->GetChatPane()) : nullptr) chat->FocusInput();
         }
     }
     return CGameTableView::PreTranslateMessage(msg);

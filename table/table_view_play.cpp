@@ -181,10 +181,9 @@ void CTableView::AfterPlay(const int* selection, int n, int next, int trickCompl
     m_board.SetPlayed(kViewPosOwn, n, selection);
     m_board.PaintPlayed(kViewPosOwn);
     const int nextPos = m_board.ChairToViewPos(next);
-    m_seats.SetClock(nextPos, state ? state->GetPlayTime() : 0);
+    MoveSeatClock(nextPos, state ? state->GetPlayTime() : 0, -1);
     m_seats.SetTrickComplete(trickComplete);
     m_seats.RedrawPanel(kViewPosOwn);
-    m_seats.RedrawClock();
     const BOOL ownNext = nextPos == kViewPosOwn && !IsOnlookerNow();
     if (ownNext) {
         if (left > 0) m_collectTimer = SetTimer(IDT_COLLECT_TRICK, kCollectOwnMs, nullptr);
@@ -344,8 +343,7 @@ void CTableView::PrepareFiveCall() {
     m_board.UpdateCallButtonsFive();
     ShowButton(&m_callAgainButton, TRUE);
     if (m_callAgainButton.GetSafeHwnd()) m_callAgainButton.EnableWindow(TRUE);
-    m_seats.SetClock(kViewPosOwn, kFiveCallSeconds);
-    m_seats.RedrawClock();
+    MoveSeatClock(kViewPosOwn, kFiveCallSeconds, -1);
 }
 
 void CTableView::OnCallHeartFive() {

@@ -5,21 +5,14 @@
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
+
+#include "res/gen/gen_util.h"
 
 namespace {
 
 constexpr int kW = 29, kH = 37;
 constexpr char kFont[] = "WenQuanYi Zen Hei";
 constexpr uint32_t kRed = 0xD01818, kBlack = 0x101010;
-
-const char* Utf8(const char8_t* text) {
-    return reinterpret_cast<const char*>(text);
-}
-
-void SetRgb(cairo_t* cr, uint32_t rgb) {
-    cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
-}
 
 // Disabled pictures: the same drawing washed towards grey.
 uint32_t Wash(uint32_t rgb, bool disabled) {
@@ -31,20 +24,7 @@ uint32_t Wash(uint32_t rgb, bool disabled) {
 }
 
 void Text(cairo_t* cr, const char* utf8, double size, double cx, double cy, uint32_t rgb) {
-    cairo_select_font_face(cr, kFont, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr, size);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_set_font_options(cr, options);
-    cairo_font_options_destroy(options);
-    cairo_text_extents_t e;
-    cairo_text_extents(cr, utf8, &e);
-    cairo_move_to(cr, std::round(cx - e.width / 2 - e.x_bearing), std::round(cy - e.height / 2 - e.y_bearing));
-    SetRgb(cr, rgb);
-    cairo_show_text(cr, utf8);
-    cairo_new_path(cr);
+    CentredText(cr, utf8, kFont, size, true, cx, cy, rgb, false);
 }
 
 // Suit 0 diamonds, 1 clubs, 2 hearts, 3 spades, centred on (cx, cy) with half-size s.
@@ -137,34 +117,6 @@ void CallPicture(cairo_t* cr, int i, bool disabled) {
     }
 }
 
-bool WriteBmp(cairo_surface_t* surface, const std::string& path) {
-    cairo_surface_flush(surface);
-    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    const int row = (w * 3 + 3) & ~3;
-    std::string out = "BM";
-    auto put = [&](uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
-    };
-    for (uint32_t v : {uint32_t(54 + row * h), 0u, 54u, 40u, uint32_t(w), uint32_t(h)}) put(v, 4);
-    put(1, 2);
-    put(24, 2);
-    for (uint32_t v : {0u, uint32_t(row * h), 2835u, 2835u, 0u, 0u}) put(v, 4);
-    for (int y = h - 1; y >= 0; --y) {
-        const auto* pixels = reinterpret_cast<const uint32_t*>(data + y * stride);
-        for (int x = 0; x < w; ++x) {
-            out += static_cast<char>(pixels[x] & 0xFF);
-            out += static_cast<char>((pixels[x] >> 8) & 0xFF);
-            out += static_cast<char>((pixels[x] >> 16) & 0xFF);
-        }
-        for (int pad = w * 3; pad < row; ++pad) out += '\0';
-    }
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << out;
-    return static_cast<bool>(file);
-}
-
 }  // namespace
 
 bool WriteCallButtonBitmaps(const std::string& folder, std::string* manifest) {
@@ -177,7 +129,7 @@ bool WriteCallButtonBitmaps(const std::string& folder, std::string* manifest) {
             CallPicture(cr, i, disabled != 0);
             cairo_destroy(cr);
             const std::string name = "bitmap/" + std::to_string(id) + ".bmp";
-            const bool ok = WriteBmp(surface, folder + "/" + name);
+            const bool ok = WriteBmp24(surface, folder + "/" + name);
             cairo_surface_destroy(surface);
             if (!ok) return false;
             *manifest += "2 " + std::to_string(id) + " " + name + "\n";

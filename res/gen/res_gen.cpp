@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "res/gen/gen_util.h"
 #include "result_pictures.h"
 #include "table_pictures.h"
 #include "res/gen/faces.h"
@@ -168,10 +169,6 @@ std::vector<int16_t> Render(const SoundRecipe& recipe) {
     return samples;
 }
 
-void PutLe(std::string& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
 std::string WaveFile(const std::vector<int16_t>& samples) {
     uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
     std::string out = "RIFF";
@@ -191,10 +188,6 @@ std::string WaveFile(const std::vector<int16_t>& samples) {
 }
 
 // ---- Icons: the four message-box icons, 32x32 with alpha, drawn with paths only (no fonts).
-
-void SetRgb(cairo_t* cr, uint32_t rgb) {
-    cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
-}
 
 void Disc(cairo_t* cr, uint32_t fill, uint32_t rim) {
     cairo_arc(cr, 16, 16, 14, 0, 2 * M_PI);
@@ -325,15 +318,6 @@ struct SkinPicture {
 void FillAll(cairo_t* cr, uint32_t rgb) {
     SetRgb(cr, rgb);
     cairo_paint(cr);
-}
-
-void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 1.5 * M_PI);
-    cairo_close_path(cr);
 }
 
 void Badge(cairo_t* cr, int w, int h, uint32_t fill, uint32_t rim) {
@@ -576,8 +560,6 @@ std::string SkinIni(bool blue) {
     return ini;
 }
 
-bool WriteFile(const std::string& path, const std::string& bytes);
-
 // Writes skin/skin1/ (green) or skin/skin2/ (night blue) under the output folder.
 bool WriteSkin(const std::string& folder, const char* name, bool blue) {
     std::string skin = folder + "/skin/" + name;
@@ -591,12 +573,6 @@ bool WriteSkin(const std::string& folder, const char* name, bool blue) {
 
 bool WriteDefaultSkin(const std::string& folder) {
     return WriteSkin(folder, "skin1", false) && WriteSkin(folder, "skin2", true);
-}
-
-bool WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    return static_cast<bool>(out);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "result_pictures.h"
 
+#include "res/gen/gen_util.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -8,30 +10,9 @@ namespace {
 constexpr uint32_t kMagenta = 0xFF00FF;
 constexpr char kFont[] = "WenQuanYi Zen Hei";
 
-const char* Utf8(const char8_t* text) {
-    return reinterpret_cast<const char*>(text);
-}
-
-void SetRgb(cairo_t* cr, uint32_t rgb) {
-    cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
-}
-
-// Centred on (cx, cy). `crisp`: no edge pixel mixes with a key colour around it.
+// Bold, centred on (cx, cy). `crisp`: no edge pixel mixes with a key colour around it.
 void Text(cairo_t* cr, const char* utf8, double size, double cx, double cy, uint32_t rgb, bool crisp) {
-    cairo_select_font_face(cr, kFont, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr, size);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_antialias(options, crisp ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_set_font_options(cr, options);
-    cairo_font_options_destroy(options);
-    cairo_text_extents_t e;
-    cairo_text_extents(cr, utf8, &e);
-    cairo_move_to(cr, std::round(cx - e.width / 2 - e.x_bearing), std::round(cy - e.height / 2 - e.y_bearing));
-    SetRgb(cr, rgb);
-    cairo_show_text(cr, utf8);
-    cairo_new_path(cr);
+    CentredText(cr, utf8, kFont, size, true, cx, cy, rgb, crisp);
 }
 
 // The panel's window shape, so the frame follows the cut corners and the notches.

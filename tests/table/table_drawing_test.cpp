@@ -405,4 +405,20 @@ TEST_F(TableDrawingTest, StaticControlsGetRedTextOnAHollowBrush) {
     EXPECT_EQ(dc->GetTextColor(), RGB(1, 2, 3)) << "other controls keep the form's colours";
 }
 
+TEST_F(TableDrawingTest, TheChatPanesTextIsTheBubbleTheViewShows) {
+    m_view->SetBackground(kCloth, nullptr);
+    // The chat pane writes the base's seat bubbles, and asks the view whether the bubble shows.
+    m_view->GetSeatBubbles().Set(2, "from the chat pane", m_view->IsSeatBubbleShown(2) != FALSE);
+    EXPECT_EQ(m_view->GetBubbleText(2), "from the chat pane");
+    m_view->ShowSeatBubble(2);
+    ASSERT_TRUE(m_view->IsSeatBubbleShown(2));
+    ViewCanvas canvas;
+    Paint(canvas);
+    RECT text = canvas.Ink(m_view->GetBubbleRect(2), IsBubbleInk);
+    EXPECT_LT(text.left, text.right) << "the text is drawn";
+    // Written while it shows, the old text follows the new one.
+    m_view->SetBubbleText(2, "again");
+    EXPECT_EQ(std::string(m_view->GetSeatBubbles().GetOldText(2)), "again");
+}
+
 }  // namespace

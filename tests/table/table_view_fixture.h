@@ -1,6 +1,6 @@
-// A seated table (own chair 2, users 100..103; an onlooker watches chair 1) in a main frame whose view is the table pane, headless,
-// on the manual clock, with the game's requests going to a scripted sender, a recording sound player
-// and the pane's timers recorded as they fire.
+// A seated table (own chair 2, users 100..103; an onlooker watches chair 1) in a main frame whose
+// view is the table pane, headless, on the manual clock, with the game's requests going to a
+// scripted sender, a recording sound player and the pane's timers recorded as they fire.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -3,6 +3,9 @@
 // never sends a game request.
 #include <string>
 
+#include "platform/skin/skin.h"
+#include "table/skin_files.h"
+
 #include "tests/table/table_view_fixture.h"
 
 namespace {
@@ -109,6 +112,22 @@ TEST_F(SmallScreenPlaceTest, TheSmallScreenMovesStartPassModesAndThePlate) {
         // The plate at (w - 283, h - 210).
         {static_cast<int>(IDC_CALL_HEART_FIVE), CRect(370, 350, 399, 387)},
     });
+}
+
+TEST_F(ButtonPlaceTest, TheButtonsWearTheSkinsFaceAndTextColours) {
+    std::string ini = ProgramSkinFolder() + "skin.ini";
+    ASSERT_EQ(SkinLoad(ini.c_str(), 0), 1);
+    CButton* start = m_view->GetTableButton(IDC_START);
+    HDC dc = CreateCompatibleDC(nullptr);
+    auto brush = reinterpret_cast<HBRUSH>(m_view->SendMessage(WM_CTLCOLORBTN, reinterpret_cast<WPARAM>(dc),
+                                                              reinterpret_cast<LPARAM>(start->GetSafeHwnd())));
+    LOGBRUSH face{};
+    ASSERT_NE(GetObject(brush, sizeof face, &face), 0);
+    // skin1's Color0 and Color1.
+    EXPECT_EQ(face.lbColor, RGB(216, 226, 204));
+    EXPECT_EQ(GetTextColor(dc), RGB(0, 0, 0));
+    DeleteDC(dc);
+    SkinUnload();
 }
 
 // ---- Mouse
@@ -274,6 +293,42 @@ TEST_F(OnlookerTest, SendsNoGameRequest) {
     EXPECT_TRUE(SentRequests().empty());
     m_view->ShowCallButtons(TRUE);
     EXPECT_FALSE(m_view->IsButtonShown(static_cast<int>(IDC_CALL_HEART_FIVE)));
+}
+
+TEST_F(OnlookerTest, AsksToSeeAFaceDownHandAndWaitsBeforeAskingAgain) {
+    m_view->GetTableButton(IDC_ASK_WATCH)->ShowWindow(SW_SHOW);
+    Board().SetHandFaceDown(kViewPosOwn, TRUE);
+    m_view->OnAskWatch();
+    ASSERT_EQ(SentRequests().size(), 1u);
+    EXPECT_EQ(SentRequests()[0].id, REQ_ASK_VIEW_CARDS);
+    EXPECT_FALSE(m_view->IsButtonEnabled(IDC_ASK_WATCH));
+    EXPECT_EQ(m_sounds.Count(IDSND_CLICK), 1);
+    EXPECT_NE(m_view->GetAskWatchTimer(), 0u);
+    Advance(14999);
+    EXPECT_EQ(std::count(m_view->fired.begin(), m_view->fired.end(), IDT_ASK_WATCH), 0);
+    Advance(1);
+    EXPECT_EQ(std::count(m_view->fired.begin(), m_view->fired.end(), IDT_ASK_WATCH), 1);
+    // A hand already shown is not asked for.
+    Board().SetHandFaceDown(kViewPosOwn, FALSE);
+    m_view->OnAskWatch();
+    EXPECT_EQ(SentRequests().size(), 1u);
+}
+
+TEST_F(TableViewTest, AutoPlayCutsALongerOwnClockAtOnce) {
+    m_view->SetAutoPlayButton(1);
+    Seats().SetClock(kViewPosOwn, 15);
+    m_view->OnAutoPlayOn();
+    EXPECT_EQ(Seats().GetClockSeconds(), 3);
+    EXPECT_EQ(Seats().GetOwnAutoPlay(), 1);
+    EXPECT_TRUE(m_view->IsButtonShown(IDC_AUTO_PLAY));
+    EXPECT_FALSE(m_view->IsButtonEnabled(IDC_AUTO_PLAY));
+    // Another seat's clock is left alone.
+    Seats().SetClock(kViewPosLeft, 15);
+    m_view->OnAutoPlayOn();
+    EXPECT_EQ(Seats().GetClockSeconds(), 15);
+    m_view->OnAutoPlayOff();
+    EXPECT_FALSE(Seats().IsClockAutoPlay());
+    EXPECT_TRUE(m_view->IsButtonEnabled(IDC_AUTO_PLAY));
 }
 
 TEST_F(TableViewTest, TheOwnOfflineMarkSendsTheKeepAlive) {

@@ -16,7 +16,9 @@
 #include "app/mavo_app.h"
 #include "platform/display/gtk.h"
 #include "res/table_dialogs.h"
+#include "platform/skin/skin.h"
 #include "rules/game_helpers.h"
+#include "table/skin_files.h"
 #include "table/table_view.h"
 #include "tests/platform/gtk/fixture.h"
 #include "tests/support/notify_seeds.h"
@@ -87,6 +89,10 @@ protected:
         m_frame->SetActiveView(m_view);
         m_app.m_pMainWnd = m_frame;
         m_view->OnInitialUpdate();
+        // The program's default skin, as the client runs with it.
+        const std::string ini = ProgramSkinFolder() + "skin.ini";
+        ASSERT_EQ(SkinLoad(ini.c_str(), 0), 1);
+        m_view->LoadSkin();
         m_view->GetSeats().LoadSeats();
         m_frame->ShowWindow(SW_SHOW);
         Pump();
@@ -95,6 +101,7 @@ protected:
         m_app.m_pMainWnd = nullptr;
         if (m_frame) m_frame->DestroyWindow();
         Pump(2);
+        SkinUnload();
         unsetenv("XDG_CONFIG_HOME");
         std::filesystem::remove_all(m_config);
     }
