@@ -299,3 +299,49 @@ TEST_F(OnlookerRoundTest, TheWatchedHandShowsOnlyForTheWatchedChairAndARefusalTu
     EXPECT_EQ(m_sounds.Count(IDSND_HAND_UPDATE), 2);
     EXPECT_TRUE(SentRequests().empty());
 }
+
+TEST_F(RoundTest, AnOfflineSeatIsReportedAfterNinetySecondsUnlessItsPlayComes) {
+    for (bool plays : {false, true}) {
+        SCOPED_TRACE(plays ? "the seat plays" : "the seat stays away");
+        m_app.requester.sent.clear();
+        PlayPhase(SevenCards(), 7, kViewPosTop, 20);
+        State().SetStatus(TS_CALLING | TS_BURYING);  // outside tricks the clock goes to the seat
+        std::vector<BYTE> flags = Zeros(16);
+        PutInt(flags, 4 * 0, 1);  // chair 0: the top seat
+        Dispatch(NTF_CHAIR_WAIT, flags);
+        ASSERT_NE(m_view->GetOfflineWaitTimer(), 0u);
+        EXPECT_EQ(Seats().GetClockPos(), kViewPosTop);
+        EXPECT_EQ(Seats().GetClockSeconds(), 90);
+        if (plays) {
+            PlayedBody play;
+            play.chair = 0;
+            play.next = 3;
+            play.left = 6;
+            play.first = 1;
+            play.cards = {11};
+            Dispatch(NTF_CARDS_PLAYED, play.Build());
+            EXPECT_EQ(m_view->GetOfflineWaitTimer(), 0u);
+        }
+        m_view->StopClockTimer();  // the wait alone
+        Run(90000);
+        const Sent* report = LastSent(REQ_WAIT_EXPIRED);
+        if (plays) {
+            EXPECT_EQ(report, nullptr);
+            continue;
+        }
+        ASSERT_NE(report, nullptr);
+        EXPECT_EQ(HeadInt(*report, 16), 0) << "the chair whose clock is shown";
+    }
+}
+
+TEST_F(RoundTest, ANewPlayersTableReadyShowsTheStartAndTheWholeDeck) {
+    m_frame->ShowWindow(SW_SHOW);
+    m_view->OnInitialUpdate();
+    ASSERT_FALSE(m_view->IsButtonShown(IDC_START));
+    m_view->SendMessage(WM_TABLE_READY, 0, 0);
+    EXPECT_TRUE(m_view->IsButtonShown(IDC_START));
+    EXPECT_FALSE(m_view->IsButtonShown(IDC_ASK_WATCH));
+    int deck = 0;
+    for (const CARD_SLOT& s : Board().deck) deck += s.present;
+    EXPECT_GT(deck, 0) << "the deck waits on the table";
+}
