@@ -165,10 +165,10 @@ const CloseCase kCases[] = {
      Then({kLockedText, "mavo: box-ended 1", "mavo: close cancelled", "mavo: closing"})},
     {"TheLockComesWithTheQuestion",
      {"--options-b", "2"},
-     {Server(kConfirmLocked), Lobby("close"), Wait(kLockedText), Keys(kBox, "Escape"), Wait("mavo: close cancelled"),
+     {Server(kConfirmLocked), Lobby("close"), Wait(kLockedText), Keys(kBox, "space"), Wait("mavo: close cancelled"),
       Lobby("close")},
      {"query-exit", "query-exit", "leave-table 777"},
-     Then({kLockedText, "mavo: box-ended 2", "mavo: close cancelled", "mavo: closing"})},
+     Then({kLockedText, "mavo: box-ended 1", "mavo: close cancelled", "mavo: closing"})},
     {"QuestionBoxCancelled",
      {"--options-b", "2"},
      {Server(kConfirm), Lobby("close"), Wait(kQuestionText), Keys(kBox, "Escape"), Wait("mavo: close cancelled"),
@@ -202,10 +202,11 @@ const CloseCase kCases[] = {
      {"--options-b", "64"},
      {Server("rule 201125 code=210085 data=1e000000 times=1"), Lobby("close"),
       Wait("box 系统已经为您分配了随机桌位，\\r\\n\\r\\n必须再等 30 秒钟才能离开。"),
-      Wait("mavo: box-ended 2", 4000), Lobby("close")},
+      Wait("mavo: box-ended 1", 4000), Lobby("close")},
      {"query-exit", "leave-game 777", "query-exit", "leave-game 777"},
+     // Its Cancel is disabled: the countdown ends it with OK.
      Then({"mavo: leave refused", "box 系统已经为您分配了随机桌位，\\r\\n\\r\\n必须再等 30 秒钟才能离开。",
-           "mavo: box-ended 2", "mavo: closing"})},
+           "mavo: box-ended 1", "mavo: closing"})},
     {"RandomSeatLeaveSucceeds",
      {"--options-b", "64"},
      {Lobby("close")},
@@ -318,16 +319,11 @@ TEST_P(CloseFlowWindowTest, AsksTheServerAndThePlayerThenEndsOrStays) {
                     unsigned long window = 0;
                     for (int i = 0; i < 500 && !(window = user.FindTitled(step.text)); ++i) usleep(10000);
                     ASSERT_NE(window, 0u) << "no window " << step.text << "\n" << dump();
-                    int tries = 0;
                     for (int i = 0; i < 200 && !user.HasInputFocus(window); ++i) {
                         if (i % 20 == 0) user.Focus(window);
-                        ++tries;
                         usleep(10000);
                     }
-                    fprintf(stderr, "focus tries %d\n", tries);
                     ASSERT_TRUE(user.HasInputFocus(window)) << step.text;
-                    if (getenv("SETTLE")) usleep(atoi(getenv("SETTLE")) * 1000);
-                    fprintf(stderr, "focus-ready\n");
                     std::istringstream keys(step.keys);
                     for (std::string key; keys >> key;) user.Tap(key.c_str());
                     break;
