@@ -81,7 +81,7 @@ bool IsStoryLine(const std::string& line) {
     return false;
 }
 
-// A report keeps its kind and the two flags; the handles and numbers of the session stay out.
+// A report keeps its kind, the user and the two flags; the handles and the session's numbers stay out.
 std::string StoryLine(const std::string& line) {
     if (line.compare(0, 7, "report ") != 0) return line;
     std::istringstream in(line);
@@ -125,6 +125,8 @@ std::ostream& operator<<(std::ostream& out, const CloseCase& c) {
 const char kQuitDialog[] = "请求退出";
 const char kBox[] = "提示";
 
+// The server wants the next exit confirmed; the answer's first word replaces the room's exit option
+// bits (0x4000: leaving is locked).
 const char kConfirm[] = "rule 201130 code=210030 data=00000000 times=1";
 const char kConfirmLocked[] = "rule 201130 code=210030 data=00400000 times=1";
 // NTF_TABLE_RESET: chair 3 left, not forced.
