@@ -20,6 +20,8 @@ public:
     virtual void OnPlayerLeaveTable(const USER_RECORD& record) = 0;
     virtual void OnPlayerEnterTable(const USER_RECORD& record) = 0;
     virtual void OnLookerLeave(const USER_RECORD& record) = 0;
+    // An onlooker joined (the lobby's record of him).
+    virtual void OnLookerEnter(const USER_RECORD& record) { (void)record; }
     virtual void OnRandomTable(const BYTE* body, size_t length) = 0;
     virtual void OnSilverNotice(const BYTE* body, size_t length) = 0;
     virtual void OnNewClothes(const BYTE* body, size_t length) = 0;

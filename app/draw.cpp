@@ -104,6 +104,11 @@ BOOL DrawTransparent(HDC dest, int x, int y, int width, int height, HDC source, 
 BOOL DrawTransparentMasked(HDC dest, int x, int y, int width, int height, HDC source, HDC mask, int sourceX,
                            int sourceY, COLORREF /*color*/) {
     if (!dest || !source || !mask || width <= 0 || height <= 0) return FALSE;
+    // In one pass where the mask is a plain bitmap: white keeps the destination, black takes the source.
+    HBITMAP maskBitmap = static_cast<HBITMAP>(GetCurrentObject(mask, OBJ_BITMAP));
+    if (maskBitmap && MaskBlt(dest, x, y, width, height, source, sourceX, sourceY, maskBitmap, sourceX, sourceY,
+                              MAKEROP4(DSTCOPY, SRCCOPY)))
+        return TRUE;
     ScratchDC copy(dest, width, height, false);
     ScratchDC maskCopy(dest, width, height, true);
     if (!copy.Ok() || !maskCopy.Ok()) return FALSE;

@@ -10,11 +10,13 @@
 #include <cstring>
 #include <thread>
 
+#include "app/chat_messages.h"
 #include "app/comm_thread.h"
 #include "app/countdown_box.h"
 #include "app/lobby_cipher.h"
 #include "app/lobby_messages.h"
 #include "app/lobby_paths.h"
+#include "app/main_frame.h"
 #include "app/sign_requests.h"
 #include "app/trace.h"
 #include "app/url_query.h"
@@ -462,7 +464,7 @@ void CGameApp::OnTooMuchSilver(const BYTE* data, size_t length) {
                             maximum, own, static_cast<long long>(own) - maximum));
 }
 
-void CGameApp::OnSubsidyConfigResult(BOOL success, const char* message) {
+void CGameApp::OnSubsidyConfigResult(BOOL success, const char* message, int, const BYTE*) {
     if (success) return;
     const char* text = message && *message ? message : "获取低保活动配置失败!";
     char line[256];
@@ -485,9 +487,14 @@ void CGameApp::OnSubsidyClaimResult(BOOL success, const char* message, int, int,
     AppendChatText(line);
 }
 
-int CGameApp::AppendChatText(const char*) {
-    // The chat pane is not part of the frame yet.
-    return 0;
+int CGameApp::AppendChatText(const char* text) {
+    if (!text) return 0;
+    auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    CWnd* chat = frame ? frame->GetChatPane() : nullptr;
+    if (!chat || !::IsWindow(chat->GetSafeHwnd())) return 0;
+    // Sent, not posted: the text stays the caller's.
+    ::SendMessage(chat->GetSafeHwnd(), WM_CHAT_APPEND, reinterpret_cast<WPARAM>(text), 0);
+    return 1;
 }
 
 // ---- Browser

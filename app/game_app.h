@@ -76,7 +76,8 @@ public:
     virtual void OnTooMuchSilver(const BYTE* data, size_t length);
     virtual BOOL ApplyTableSnapshot(const BYTE* data, size_t length);
     virtual BOOL UpdateChairNames(const BYTE* body, size_t length);
-    virtual void OnSubsidyConfigResult(BOOL success, const char* message);
+    // `config` is the 124-byte result area of the request made with `value`.
+    virtual void OnSubsidyConfigResult(BOOL success, const char* message, int value, const BYTE* config);
     virtual void OnSubsidyClaimResult(BOOL success, const char* message, int value1, int value2, int amount);
     virtual BOOL SetChairWealth(const BYTE* body, size_t length);
     virtual BOOL SetChairWealthEx(const BYTE* body, size_t length);

@@ -62,6 +62,8 @@ public:
     // With the skin.ini of the chosen skin (timer 4).
     virtual void ApplySkin(const char* path);
     virtual void ShowNoticeText(const char* text);
+    // Timer 2 and the chat pane's table-ready: a new notice download unless one still runs.
+    void StartNoticeDownload();
     BOOL IsClosing() const { return m_closing; }
     // A frame destroyed while one of its messages is being handled (a box's loop inside the close
     // flow, say) is deleted when the outermost of them returns, so no handler runs on freed memory.
@@ -81,8 +83,6 @@ protected:
     LRESULT OnShowSkinMenu(WPARAM wParam, LPARAM lParam);
     LRESULT OnSkinCommand(WPARAM wParam, LPARAM lParam);
     LRESULT OnNotifyFileReady(WPARAM wParam, LPARAM lParam);
-    // Timer 2: a new download unless one still runs.
-    void StartNoticeDownload();
     void FreeNoticeDownloads();
 
     virtual void OnLobbySnapshot(const BYTE* body, size_t length);

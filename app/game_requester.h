@@ -130,6 +130,7 @@ public:
     BOOL SendCounterDone();
 
     void SetTableHooks(CRequestTableHooks* hooks) { m_tableHooks = hooks; }
+    CRequestTableHooks* GetTableHooks() const { return m_tableHooks; }
 
 private:
     BOOL SendCallRecord(DWORD requestId, int card, int count, int secondCard);

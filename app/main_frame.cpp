@@ -136,6 +136,7 @@ void CMainFrame::OnLookerEnter(const USER_RECORD& record) {
     CGameApp* app = GetGameApp();
     // A full onlooker list took nobody.
     if (m_playerView && app && app->GetRoster().FindUser(record.userId)) m_playerView->AddWatcher(record);
+    if (m_chatView) m_chatView->OnLookerEnter(record);
 }
 
 // ---- Exit and the player's details

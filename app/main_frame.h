@@ -57,7 +57,7 @@ public:
     BOOL ConfirmExit() override;
     void ShowNoticeText(const char* text) override;
     void ShowUserDetails(const USER_RECORD& record);
-    // The roster takes the onlooker, then the player list shows him.
+    // The roster takes the onlooker, then the player list shows him and the chat welcomes him.
     void OnLookerEnter(const USER_RECORD& record) override;
     // The details dialog's window once it was made and while it lives, else null.
     CWnd* GetDetailsDialog();

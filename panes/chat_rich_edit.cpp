@@ -38,7 +38,8 @@ BOOL CChatRichEdit::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 }
 
 void CChatRichEdit::EnableAutoUrlDetect(BOOL enable) {
-    SendMessage(EM_AUTOURLDETECT, static_cast<WPARAM>(enable), 0);
+    // Only text appended while detection is on becomes a link: older lines keep their look.
+    SendMessage(EM_AUTOURLDETECT, enable ? AURL_ENABLEURL | AURL_NEWTEXTONLY : 0, 0);
 }
 
 void CChatRichEdit::SetFaceFolder(LPCSTR folder) {
@@ -136,6 +137,8 @@ void CChatRichEdit::InsertFace(int number) {
         picture = cached->second;
     } else {
         char path[MAX_PATH * 2];
+        // Without a face folder there is nothing to insert (never a file of the working directory).
+        if (m_faceFolder.IsEmpty()) return;
         snprintf(path, sizeof path, "%s%d.bmp", static_cast<LPCSTR>(m_faceFolder), number);
         if (!PathExists(path, FALSE)) return;
         picture = static_cast<HBITMAP>(LoadImage(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
@@ -145,7 +148,7 @@ void CChatRichEdit::InsertFace(int number) {
     }
     SetSel(-1, -1);
     // A picture the control refuses inserts nothing; the run goes on.
-    InsertBitmapObject(*this, picture);
+    if (InsertBitmapObject(*this, picture)) ++m_picturesInserted;
 }
 
 CString CChatRichEdit::GetLinkTarget(LPCSTR text, int* sign) const {

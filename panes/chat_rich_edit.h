@@ -61,12 +61,15 @@ public:
     // flag untouched) when the text is no link of the map.
     CString GetLinkTarget(LPCSTR text, int* sign) const;
     size_t LinkCount() const { return m_links.size(); }
+    // Pictures inserted since the control was made.
+    int PicturesInserted() const { return m_picturesInserted; }
 
 private:
     // Deletes the oldest lines, whole paragraphs, once the display holds kTrimAt lines.
     void TrimOldLines();
 
     int m_maxSize = 2000;
+    int m_picturesInserted = 0;
     CFont m_defaultFont;
     CString m_faceFolder;
     BOOL m_linksAllowed = TRUE;

@@ -2,10 +2,10 @@
 // chat input it fills.
 #pragma once
 
+#include "app/chat_messages.h"
 #include "platform/base/types.h"
 
-// wParam: the text (the sender's; the chat pane copies it) that the chat input starts with.
-inline constexpr UINT WM_CHAT_SET_INPUT = 0x85B6;
+// WM_CHAT_SET_INPUT (the chat input it fills) is the chat pane's, in app/chat_messages.h.
 // wParam: the onlooker's user id, lParam: 1 allow, 0 forbid.
 inline constexpr UINT WM_VIEW_CARDS_REPLY = 0x867A;
 // wParam: the requester's user id, lParam: 1 agree, 0 refuse.

@@ -16,7 +16,12 @@ constexpr DialogItemTemplate kScoreItems[] = {
 const DialogTemplate kScore{IDD_SCORE_VIEW, kForm, 0, 0, 0, 120, 80, nullptr, "宋体", 9, kScoreItems,
                             std::size(kScoreItems), nullptr};
 const DialogTemplate kPlayer{IDD_PLAYER_VIEW, kForm, 0, 0, 0, 120, 80, nullptr, "宋体", 9, nullptr, 0, nullptr};
-const DialogTemplate kChat{IDD_CHAT_VIEW, kForm, 0, 0, 0, 120, 80, nullptr, "宋体", 9, nullptr, 0, nullptr};
+// The chat display: visible child, vertical scroll bar, tab stop, multi-line; the pane lays it out.
+constexpr DialogItemTemplate kChatItems[] = {
+    {"RICHEDIT", 1005, 0x50210004, 0, 0, 0, 120, 66, ""},
+};
+const DialogTemplate kChat{IDD_CHAT_VIEW, kForm, 0, 0, 0, 120, 80, nullptr, "宋体", 9, kChatItems,
+                           std::size(kChatItems), nullptr};
 const DialogTemplate kChat2{IDD_CHAT_VIEW2, kForm, 0, 0, 0, 120, 80, nullptr, "宋体", 9, nullptr, 0, nullptr};
 // A bar of no height: only its after-creation colour shows, in its bottom rows.
 const DialogTemplate kBar{IDD_MAIN_DIALOG_BAR, WS_CHILD | DS_SETFONT, 0, 0, 0, 300, 0, nullptr, "宋体", 9, nullptr,

@@ -10,10 +10,12 @@
 #include <functional>
 #include <memory>
 
+#include "app/card_board_hooks.h"
 #include "app/seat_layout.h"
 #include "platform/afx/dc.h"
 #include "platform/gdi/geometry.h"
 #include "platform/res/module.h"
+#include "table/call_button_host.h"
 #include "table/card_board_host.h"
 #include "table/card_board_timers.h"
 #include "table/card_slot.h"
@@ -45,7 +47,7 @@ struct FLIGHT_RECORD {
     RECT frames[kMaxFlightFrames];
 };
 
-class CCardBoard : public CSeatLayout {
+class CCardBoard : public CSeatLayout, public CCardBoardHooks {
 public:
     CCardBoard();
     ~CCardBoard() override;
@@ -261,4 +263,51 @@ private:
     HBITMAP m_marker = nullptr;
     DEAL_STATE m_deal{};
     FLIGHT_RECORD m_flight{};
+
+    // ==== Trump calls, the bottom's moves, burying and the rebuild from the table snapshot
+    // (card_board_calls.cpp, card_board_bottom.cpp, card_board_rebuild.cpp)
+public:
+    // The view's buttons and requests; null returns to the main frame's table view when it is one.
+    void AttachCalls(CCallButtonHost* host) { m_callHost = host; }
+    CCallButtonHost* GetCallHost();
+
+    // A level card, a joker, or a red five.
+    BOOL IsPermanentTrump(int card) const;
+    // The own hand may call with n copies of the card now.
+    BOOL CanCall(int card, int n);
+    void UpdateCallButtons() override;
+    void UpdateCallButtonsAlt();
+    void UpdateCallButtonsFive();
+    BOOL CanCallWithCard(int card);
+    void ShowCallCards(int pos, int card, int count, int extra);
+    void ShowTrumpCall() override;
+    // The bury tip for a chair's bury under the standing call.
+    int BuryTipFor(int chair);
+
+    void OnCounterCall(const BYTE* body, size_t length) override;
+    void GiveBottomToBanker(const BYTE* body, size_t length);
+    void OnBottomBuried(const BYTE* body, size_t length);
+    void BuryBottom();
+    void AutoBury();
+    void ReportCounterCall();
+    void HideOtherBuryTip();
+
+    // FALSE (nothing changed, a log line) when the round state's snapshot fails its checks.
+    BOOL RebuildFromSnapshot();
+    void RebuildTrick();
+    void RebuildHandsFromCounts();
+
+private:
+    // The bottom's eight cards into the own hand's free outer slots (0..3, 29..32).
+    void PutBottomIntoOuterSlots(const int* eight);
+    void SetOuterSlotCards(int pos, int card);
+    void SetOuterSlotsPresent(int pos, BOOL present);
+    void MarkFromBottom(const int* eight);
+    void ClearFromBottom();
+    void WipePlayedAreas();
+    void SelectBottomCardsInHand(const int* eight);
+    // The own hand without the eight cards, sorted and repainted.
+    void RemoveFromOwnHand(const int* eight);
+
+    CCallButtonHost* m_callHost = nullptr;
 };

@@ -83,7 +83,11 @@ public:
     // All four kinds of a chair.
     int CountMarks(int chair) const;
     void SetOwnAutoPlay(int on) { m_ownAutoPlay = on; }
+    int GetOwnAutoPlay() const { return m_ownAutoPlay; }
     void SetBankerKnown(int on) { m_bankerKnown = on; }
+    int GetBankerKnown() const { return m_bankerKnown; }
+    int GetReadyMark(int pos) const { return m_ready[pos & 3]; }
+    void ClearReadyMark(int pos) { m_ready[pos & 3] = 0; }
     // The chair's offline flag (kept in the round state's wait flags).
     BOOL IsChairOffline(int chair) const;
 

@@ -1,17 +1,22 @@
 #include "table/table_view.h"
 
+#include "app/main_frame.h"
 #include "app/mavo_app.h"
 #include "app/round_state.h"
 #include "app/trace.h"
 #include "res/table_dialogs.h"
 #include "rules/records.h"
 #include "table/skin_files.h"
+#include "table/table_view2.h"
+#include "platform/afx/dc.h"
 
 IMPLEMENT_DYNCREATE(CTableView, CGameTableView)
 
 BEGIN_MESSAGE_MAP(CTableView, CGameTableView)
     ON_WM_PAINT()
     ON_WM_SIZE()
+    ON_WM_TIMER()
+    ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
 namespace {
@@ -23,9 +28,20 @@ CRoundState* RoundState() {
 
 }  // namespace
 
-CTableView::CTableView() : CGameTableView(IDD_TABLE_VIEW) {}
+CTableView::CTableView() : CGameTableView(IDD_TABLE_VIEW) {
+    m_normalFont = CreateFont(-14, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_STROKE_PRECIS,
+                              CLIP_STROKE_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH, "宋体");
+    for (int& card : m_turnedBottom) card = -1;
+    m_board.Attach(this);
+    LoadPngResources();
+    LoadSkin();
+}
 
-CTableView::~CTableView() = default;
+CTableView::~CTableView() {
+    if (m_normalFont) DeleteObject(m_normalFont);
+    // The frame's bitmap leaves the DC before the base deletes both.
+    if (m_memDC.GetSafeHdc() && m_memOld) ::SelectObject(m_memDC.GetSafeHdc(), m_memOld);
+}
 
 void CTableView::OnInitialUpdate() {
     CGameTableView::OnInitialUpdate();
@@ -36,54 +52,30 @@ void CTableView::OnInitialUpdate() {
     }
 }
 
-void CTableView::LoadSkin() {
-    if (GetSafeHwnd()) Invalidate(FALSE);
-}
-
 void CTableView::OnSize(UINT type, int cx, int cy) {
-    CGameTableView::OnSize(type, cx, cy);
+    BOOL changed = CGameTableView::OnSize(type, cx, cy);
     CWnd* top = GetTopLevelParent();
     if (!top || cx <= 0 || cy <= 0) return;
     CRect own, outer;
     GetWindowRect(&own);
     top->GetWindowRect(&outer);
     Trace("table-view x=%d y=%d width=%d height=%d", own.left - outer.left, own.top - outer.top, cx, cy);
+    if (!changed) return;
+    CGameApp* app = GetApp();
+    BOOL small = app && app->IsSmallScreen();
+    int w = GetViewWidth(), h = GetViewHeight();
+    m_plateOrigin = POINT{small ? w - 283 : w - 345, small ? h - 210 : h - 232};
 }
 
-void CTableView::DrawBackground(CDC* dc, const RECT& rect) {
-    if (!dc || !dc->GetSafeHdc()) return;
-    HBRUSH brush = CreateSolidBrush(TableColor());
-    FillRect(dc->GetSafeHdc(), &rect, brush);
-    DeleteObject(brush);
-}
-
-void CTableView::PaintAll(CDC* dc) {
-    CRect all(0, 0, GetViewWidth(), GetViewHeight());
-    DrawBackground(dc, all);
-    for (int pos = 0; pos < 4; ++pos) m_seats.DrawPanel(dc, pos);
-    m_seats.DrawClock(dc);
-    for (int pos = 0; pos < 4; ++pos) m_seats.DrawBankerMark(dc, pos);
-    m_seats.DrawWaitTip(0, 0, 0, 0, 0, 0, dc);
-    if (CRoundState* state = RoundState()) state->DrawInfoPanel(dc);
-}
-
-void CTableView::OnDraw(CDC* dc) {
-    PaintAll(dc);
+CTableView2* CTableView::GetPointPanel() {
+    if (m_pointPanel) return m_pointPanel;
+    auto* frame = dynamic_cast<CMainFrame*>(GetTopLevelParent());
+    return frame ? dynamic_cast<CTableView2*>(frame->GetScorePane()) : nullptr;
 }
 
 void CTableView::OnPaint() {
     CPaintDC paint(this);
-    int w = GetViewWidth(), h = GetViewHeight();
-    if (w <= 0 || h <= 0) return;
-    // Off screen first, so the panels never flicker over the background.
-    CDC memory;
-    memory.CreateCompatibleDC(&paint);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&paint, w, h);
-    CBitmap* old = memory.SelectObject(&bitmap);
-    PaintAll(&memory);
-    paint.BitBlt(0, 0, w, h, &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
+    OnDraw(&paint);
 }
 
 void CTableView::OnRoundStart(const BYTE* body, size_t length) {

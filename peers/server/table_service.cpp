@@ -15,6 +15,10 @@ using namespace table_wire;
 namespace {
 
 constexpr size_t kEnterRecord = 108;
+// A chat request: the head, the machine id, the text from +48 (at most 61 bytes and its NUL).
+constexpr size_t kChatText = 48;
+constexpr size_t kChatTextBytes = 61;
+constexpr DWORD kNotifyChat = 201210;
 constexpr size_t kEnterWithEntry = kEnterRecord + sizeof(PLAYER_ENTRY);
 
 struct Known {
@@ -37,6 +41,8 @@ const Known kTableRequests[] = {
     {REQ_CONTINUE, "continue", 28},
     {REQ_WAIT_EXPIRED, "wait-expired", 20},
     {REQ_COUNTER_DONE, "counter-done", 16},
+    {REQ_CHAT, "chat", kChatText},
+    {REQ_CHAT_ALT, "chat-alt", kChatText},
 };
 
 const Known* FindRequest(DWORD id) {
@@ -234,6 +240,23 @@ bool CTableService::OwnHead(Request& r) {
     return true;
 }
 
+void CTableService::Chat(Request& r) {
+    // The text within what came, up to its NUL.
+    size_t room = std::min(r.length - kChatText, kChatTextBytes);
+    const char* text = reinterpret_cast<const char*>(r.data + kChatText);
+    size_t n = strnlen(text, room);
+    if (m_emit) m_emit(std::string("chat ") + r.known.name + " chair=" + std::to_string(m_playerChair) +
+                       " bytes=" + std::to_string(n));
+    // The table's only person is the player: REQ_CHAT comes with the sender's own echo, so it goes to
+    // the others, who are automatic; REQ_CHAT_ALT comes back to everyone, the sender included.
+    if (r.id != REQ_CHAT_ALT) return;
+    std::vector<BYTE> body(kChatText + n + 1, 0);
+    WriteLe32(body.data(), static_cast<uint32_t>(m_playerUserId));
+    WriteLe32(body.data() + 12, static_cast<uint32_t>(m_playerChair));
+    memcpy(body.data() + kChatText, text, n);
+    Queue(kNotifyChat, std::move(body));
+}
+
 bool CTableService::Handle(Request& r) {
     // Nothing is read past what came.
     if (r.length < r.known.layout) {
@@ -286,6 +309,10 @@ bool CTableService::Handle(Request& r) {
             return true;
         case REQ_WAIT_EXPIRED:
             if (m_emit) m_emit("ack wait-expired chair=" + std::to_string(r.At(16)));
+            return true;
+        case REQ_CHAT:
+        case REQ_CHAT_ALT:
+            Chat(r);
             return true;
         default:
             return false;

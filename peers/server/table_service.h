@@ -7,7 +7,8 @@
 // Control lines: table seed=N pace=MS [fast] | state | drop | match hands=N | deal <108 codes> (the
 // next hand's deal: 25 codes for each chair in chair order, then the bottom's eight).
 // Event lines: "refused <request> <why>", "notify <id> chair=<c> len=<n>", "seated <user> chair=<c>",
-// "ack <request> chair=<c>", "timeout <taken|ignored> chair=<c>", "left <user>".
+// "ack <request> chair=<c>", "timeout <taken|ignored> chair=<c>", "left <user>", "chat <request> chair=<c>
+// bytes=<n>".
 #pragma once
 
 #include <atomic>
@@ -68,6 +69,8 @@ private:
     void Enter(Request& request);
     void PlayCards(Request& request);
     void Leave(Request& request);
+    // REQ_CHAT and REQ_CHAT_ALT: NTF_CHAT with the text back to the player for the second.
+    void Chat(Request& request);
     // The head's user and chair are the session's own.
     bool OwnHead(Request& request);
     void Refuse(Request& request, DWORD code, const char* why);

@@ -96,3 +96,19 @@ BOOL OpenUrlInBrowser(const char* url) {
     bool started = spawner ? spawner(argv) : SpawnDetached(argv);
     return started ? TRUE : FALSE;
 }
+
+BOOL OpenPathOnDesktop(const char* nativePath) {
+    if (!nativePath || nativePath[0] != '/') return FALSE;
+    for (const char* p = nativePath; *p; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c < 0x20 || c == 0x7F) return FALSE;
+    }
+    UrlSpawner spawner;
+    {
+        std::lock_guard<std::mutex> lock(g_spawnerMutex);
+        spawner = g_spawner;
+    }
+    std::vector<std::string> argv = {"xdg-open", nativePath};
+    bool started = spawner ? spawner(argv) : SpawnDetached(argv);
+    return started ? TRUE : FALSE;
+}

@@ -25,3 +25,9 @@ UrlSpawner SetUrlSpawner(UrlSpawner spawner);
 // Opens a web address (GBK) in the external browser: {"xdg-open", address in UTF-8}. FALSE, with nothing
 // started, when the address is not IsWebUrl; otherwise the spawner's answer. Thread-safe.
 BOOL OpenUrlInBrowser(const char* url);
+
+// Opens a local file or folder with the desktop's opener: {"xdg-open", path}, the path as it is (a
+// native path, already in the file system's encoding). FALSE, with nothing started, for an empty or
+// relative path or one with a control character; otherwise the spawner's answer. The caller decides
+// which paths may be opened at all. Thread-safe.
+BOOL OpenPathOnDesktop(const char* nativePath);

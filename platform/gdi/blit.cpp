@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/surface.h"
 
 namespace gdi {
 
@@ -101,6 +102,7 @@ struct Engine {
     Pattern pat;
     bool keyed = false;
     uint32_t key = 0;
+    Dc* srcDc = nullptr;  // MaskBlt's source, for its transform
 
     explicit Engine(Dc& d, uint8_t rop) : dst(d), view(ViewOf(d)), dstMono(IsMono(d)), op(rop) {
         textPixel = DevicePixel(d, d.state.textColor);
@@ -181,6 +183,70 @@ struct Box {
     double x, y, w, h;  // logical; a negative size mirrors
 };
 
+// One destination row [x0, x1) of a blit whose source is the destination shifted by (dx, dy); the
+// same results as the per-pixel path, with the operation chosen once per row.
+template <typename Combine>
+void CombineRow(Engine& engine, uint32_t* row, const uint32_t* srow, int x0, int x1, int y, Combine combine) {
+    const Source& src = engine.src;
+    const bool convert = engine.useSource && src.mono != engine.dstMono;
+    const uint32_t alpha = engine.view.alpha;
+    for (int x = x0; x < x1; ++x) {
+        uint32_t s = 0, raw = 0;
+        if (srow) {
+            raw = srow[x] & kRgb;
+            s = !convert ? raw : src.mono ? (raw ? engine.bkPixel : engine.textPixel) : (raw == src.bk ? kRgb : 0);
+            if (engine.keyed && raw == engine.key) continue;
+        }
+        uint32_t p = engine.usePattern ? engine.PatternPixel(x, y) : 0;
+        row[x] = (combine(p, s, row[x] & kRgb) & kRgb) | alpha;
+    }
+}
+
+// Vectorised: whole-frame fills and copies run through here.
+[[gnu::optimize("tree-vectorize")]] void RunRow(Engine& engine, int x0, int x1, int y, int dx, int dy) {
+    const uint32_t* srow = nullptr;
+    if (engine.useSource) {
+        const int sy = y + dy;
+        if (sy < 0 || sy >= engine.src.height) return;
+        x0 = std::max(x0, -dx);
+        x1 = std::min(x1, engine.src.width - dx);
+        if (x0 >= x1) return;
+        srow = engine.src.origin + engine.src.stride * sy + dx;
+    }
+    uint32_t* row = engine.view.Row(y);
+    const uint32_t alpha = engine.view.alpha;
+    const bool plainSource = srow && !engine.keyed && !engine.usePattern && engine.src.mono == engine.dstMono;
+    if (plainSource && engine.op == 0xCC) {
+        for (int x = x0; x < x1; ++x) row[x] = (srow[x] & kRgb) | alpha;
+        return;
+    }
+    if (!srow && !engine.usePattern && engine.op == 0x00) {
+        for (int x = x0; x < x1; ++x) row[x] = alpha;
+        return;
+    }
+    if (!srow && engine.usePattern && engine.pat.solid && engine.op == 0xF0) {
+        const uint32_t fill = (engine.pat.color & kRgb) | alpha;
+        for (int x = x0; x < x1; ++x) row[x] = fill;
+        return;
+    }
+    switch (engine.op) {
+        case 0x88:
+            CombineRow(engine, row, srow, x0, x1, y, [](uint32_t, uint32_t s, uint32_t d) { return s & d; });
+            break;
+        case 0xEE:
+            CombineRow(engine, row, srow, x0, x1, y, [](uint32_t, uint32_t s, uint32_t d) { return s | d; });
+            break;
+        case 0xCC:
+            CombineRow(engine, row, srow, x0, x1, y, [](uint32_t, uint32_t s, uint32_t) { return s; });
+            break;
+        default: {
+            const uint8_t op = engine.op;
+            CombineRow(engine, row, srow, x0, x1, y, [op](uint32_t p, uint32_t s, uint32_t d) { return Rop3(op, p, s, d); });
+            break;
+        }
+    }
+}
+
 // Runs the engine over the destination box. `source` is the source box (logical coordinates of
 // `sourceDc`) when the operation reads a source.
 BOOL Run(Engine& engine, const Box& dest, Dc* sourceDc, const Box& source) {
@@ -201,6 +267,15 @@ BOOL Run(Engine& engine, const Box& dest, Dc* sourceDc, const Box& source) {
                 (!engine.useSource ||
                  (sourceToDevice.IsIntegerTranslation() && source.w == dest.w && source.h == dest.h &&
                   source.x == std::floor(source.x) && source.y == std::floor(source.y)));
+    if (same) {
+        // Pure offsets: whole rows at a time, the source row clipped once.
+        const int dx = static_cast<int>(-toDevice.x0 - dest.x + source.x + sourceToDevice.x0);
+        const int dy = static_cast<int>(-toDevice.y0 - dest.y + source.y + sourceToDevice.y0);
+        for (const RECT& r : region.Rects())
+            for (int y = r.top; y < r.bottom; ++y) RunRow(engine, r.left, r.right, y, dx, dy);
+        MarkDirty(dc, region.Bounds());
+        return TRUE;
+    }
     for (const RECT& r : region.Rects()) {
         for (int y = r.top; y < r.bottom; ++y) {
             for (int x = r.left; x < r.right; ++x) {
@@ -235,6 +310,73 @@ BOOL Run(Engine& engine, const Box& dest, Dc* sourceDc, const Box& source) {
 }
 
 }  // namespace
+
+// MaskBlt's engine: `engine` carries the foreground operation; `back` is the background one.
+[[gnu::optimize("tree-vectorize")]] BOOL RunMasked(Engine& engine, uint8_t back, int x, int y, int width, int height, int sourceX, int sourceY,
+               cairo_surface_t* mask, int maskX, int maskY) {
+    Dc& dc = engine.dst;
+    if (!engine.view.origin || width <= 0 || height <= 0) return width > 0 && height > 0 ? FALSE : TRUE;
+    Affine toDevice = DeviceTransform(dc);
+    Affine sourceToDevice = engine.useSource ? DeviceTransform(*engine.srcDc) : Affine{};
+    if (!toDevice.IsIntegerTranslation() || (engine.useSource && !sourceToDevice.IsIntegerTranslation()))
+        return FALSE;
+    RECT bounds = DeviceBounds(dc, x, y, x + width, y + height);
+    Region region = DrawableRegion(dc).Intersect(bounds);
+    if (region.Empty()) return TRUE;
+    cairo_surface_flush(mask);
+    const auto* maskOrigin = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(mask));
+    const ptrdiff_t maskStride = cairo_image_surface_get_stride(mask) / 4;
+    const int maskW = cairo_image_surface_get_width(mask), maskH = cairo_image_surface_get_height(mask);
+    const int ox = static_cast<int>(toDevice.x0) + x, oy = static_cast<int>(toDevice.y0) + y;
+    const int sdx = sourceX + static_cast<int>(sourceToDevice.x0) - ox;
+    const int sdy = sourceY + static_cast<int>(sourceToDevice.y0) - oy;
+    const int mdx = maskX - ox, mdy = maskY - oy;
+    const uint8_t fore = engine.op;
+    const Source& src = engine.src;
+    const bool convert = engine.useSource && src.mono != engine.dstMono;
+    const uint32_t alpha = engine.view.alpha;
+    for (const RECT& r : region.Rects())
+        for (int dy = r.top; dy < r.bottom; ++dy) {
+            const int my = dy + mdy;
+            if (my < 0 || my >= maskH) continue;
+            int x0 = std::max<int>(r.left, -mdx), x1 = std::min<int>(r.right, maskW - mdx);
+            const uint32_t* srow = nullptr;
+            if (engine.useSource) {
+                const int sy = dy + sdy;
+                if (sy < 0 || sy >= src.height) continue;
+                x0 = std::max(x0, -sdx);
+                x1 = std::min(x1, src.width - sdx);
+                srow = src.origin + src.stride * sy + sdx;
+            }
+            const uint32_t* mrow = maskOrigin + maskStride * my + mdx;
+            uint32_t* row = engine.view.Row(dy);
+            if (srow && !convert && !engine.usePattern && fore == 0xAA && back == 0xCC) {
+                // The transparent copy of cards and pictures, without a branch per pixel.
+                for (int dx = x0; dx < x1; ++dx) {
+                    const uint32_t keep = 0u - static_cast<uint32_t>((mrow[dx] & kRgb) != 0);
+                    row[dx] = (row[dx] & keep) | (((srow[dx] & kRgb) | alpha) & ~keep);
+                }
+                continue;
+            }
+            for (int dx = x0; dx < x1; ++dx) {
+                const uint8_t op = (mrow[dx] & kRgb) ? fore : back;
+                if (op == 0xAA) continue;
+                uint32_t s = 0;
+                if (srow) {
+                    const uint32_t raw = srow[dx] & kRgb;
+                    s = !convert ? raw : src.mono ? (raw ? engine.bkPixel : engine.textPixel) : (raw == src.bk ? kRgb : 0);
+                }
+                if (op == 0xCC) {
+                    row[dx] = s | alpha;
+                    continue;
+                }
+                const uint32_t p = engine.usePattern ? engine.PatternPixel(dx, dy) : 0;
+                row[dx] = (Rop3(op, p, s, row[dx] & kRgb) & kRgb) | alpha;
+            }
+        }
+    MarkDirty(dc, region.Bounds());
+    return TRUE;
+}
 
 BOOL FillWithBrush(Dc& dc, double left, double top, double right, double bottom, Brush* brush, uint8_t rop) {
     Engine engine(dc, rop);
@@ -295,6 +437,29 @@ BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC source, i
     if (width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0) return FALSE;
     return Blit(dest, x, y, width, height, source, sourceX, sourceY, sourceWidth, sourceHeight, SRCCOPY, true,
                 keyColor);
+}
+
+BOOL MaskBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, HBITMAP mask,
+             int maskX, int maskY, DWORD rop4) {
+    const DWORD fore = rop4 & 0x00FFFFFF;
+    if (!mask) return BitBlt(dest, x, y, width, height, source, sourceX, sourceY, fore);
+    Dc* dc = LookupDc(dest);
+    cairo_surface_t* maskSurface = GetBitmapSurface(mask);
+    if (!dc || !maskSurface) return FALSE;
+    const uint8_t foreOp = static_cast<uint8_t>((fore >> 16) & 0xFF);
+    const uint8_t backOp = static_cast<uint8_t>((rop4 >> 24) & 0xFF);
+    Engine engine(*dc, foreOp);
+    engine.useSource = NeedsSource(foreOp) || NeedsSource(backOp);
+    engine.usePattern = NeedsPattern(foreOp) || NeedsPattern(backOp);
+    if (engine.useSource) {
+        Dc* src = LookupDc(source);
+        if (!src) return FALSE;
+        SetUpSource(engine, *src);
+        if (!engine.src.origin) return FALSE;
+        engine.srcDc = src;
+    }
+    if (engine.usePattern && !SetUpPattern(engine, dc->state.brush)) return TRUE;
+    return RunMasked(engine, backOp, x, y, width, height, sourceX, sourceY, maskSurface, maskX, maskY);
 }
 
 namespace {

@@ -226,6 +226,11 @@ inline constexpr DWORD PATINVERT = 0x005A0049;
 inline constexpr DWORD DSTINVERT = 0x00550009;
 inline constexpr DWORD BLACKNESS = 0x00000042;
 inline constexpr DWORD WHITENESS = 0x00FF0062;
+inline constexpr DWORD DSTCOPY = 0x00AA0029;
+// A quaternary operation for MaskBlt: `fore` where the mask is 1, `back` where it is 0.
+constexpr DWORD MAKEROP4(DWORD fore, DWORD back) {
+    return ((back << 8) & 0xFF000000) | fore;
+}
 
 // Between colour and monochrome: a colour source becomes white where it equals the source DC's
 // background colour and black elsewhere; a monochrome source or pattern becomes the destination DC's
@@ -239,6 +244,12 @@ BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
 // A stretched copy that leaves the destination alone where the source has the key colour.
 BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
                     int sourceWidth, int sourceHeight, UINT keyColor);
+// The source through a monochrome mask at (maskX, maskY) of `mask`: the foreground operation of
+// MAKEROP4 where the mask is 1 (white), the background one where it is 0; without a mask a BitBlt with
+// the foreground operation. Pixels outside the source or the mask are left alone. FALSE (nothing
+// drawn) when the destination's transform is more than an integer offset.
+BOOL MaskBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, HBITMAP mask,
+             int maskX, int maskY, DWORD rop4);
 // CLR_INVALID outside the DC's clip or bitmap.
 COLORREF GetPixel(HDC dc, int x, int y);
 // Returns the colour set (black or white on monochrome), or CLR_INVALID.

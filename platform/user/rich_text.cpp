@@ -335,6 +335,7 @@ void RichTextDocument::Delete(LONG from, LONG to) {
     auto aFrom = static_cast<size_t>(from - a.cp);
     if (first == last) {
         auto aTo = static_cast<size_t>(to - a.cp);
+        if (a.urlsFromCell > aFrom) a.urlsFromCell -= std::min(a.urlsFromCell - aFrom, aTo - aFrom);
         FreePicturesIn(a.cells, aFrom, aTo);
         a.cells.erase(a.cells.begin() + static_cast<ptrdiff_t>(aFrom), a.cells.begin() + static_cast<ptrdiff_t>(aTo));
     } else {
@@ -343,6 +344,8 @@ void RichTextDocument::Delete(LONG from, LONG to) {
         FreePicturesIn(a.cells, aFrom, a.cells.size());
         for (size_t k = first + 1; k < last; ++k) FreePicturesIn(m_paragraphs[k].cells, 0, m_paragraphs[k].cells.size());
         FreePicturesIn(b.cells, 0, bTo);
+        size_t kept = std::min(a.urlsFromCell, aFrom);
+        a.urlsFromCell = kept == aFrom ? aFrom + (b.urlsFromCell > bTo ? b.urlsFromCell - bTo : 0) : kept;
         a.cells.resize(aFrom);
         a.cells.insert(a.cells.end(), b.cells.begin() + static_cast<ptrdiff_t>(bTo), b.cells.end());
         a.endFormat = b.endFormat;
@@ -364,6 +367,7 @@ void RichTextDocument::Insert(LONG at, const std::vector<Cell>& cells) {
     std::vector<Cell> tail(cur->cells.begin() + static_cast<ptrdiff_t>(offset), cur->cells.end());
     cur->cells.resize(offset);
     cur->dirty = cur->urlsDirty = true;
+    cur->urlsFromCell = std::min(cur->urlsFromCell, offset);
     size_t k = index;
     for (const Cell& cell : cells) {
         if (cell.code != kBreak) {
@@ -532,6 +536,9 @@ void RichTextDocument::DetectUrls(bool all) {
         if (!all && !p.urlsDirty) continue;
         p.urlsDirty = false;
         std::vector<Cell>& cells = p.cells;
+        // Cells before the paragraph's start of detection keep what they are.
+        const size_t from = all ? 0 : std::min(p.urlsFromCell, cells.size());
+        if (all) p.urlsFromCell = 0;
         std::vector<bool> link(cells.size(), false);
         auto lower = [&](size_t i) -> char {
             uint32_t code = cells[i].code;
@@ -539,7 +546,7 @@ void RichTextDocument::DetectUrls(bool all) {
             code &= kCodeMask;
             return code < 0x80 ? static_cast<char>(std::tolower(static_cast<int>(code))) : '\x80';
         };
-        for (size_t i = 0; i < cells.size(); ++i) {
+        for (size_t i = from; i < cells.size(); ++i) {
             if (i > 0 && std::isalnum(static_cast<unsigned char>(lower(i - 1)))) continue;
             for (const char* scheme : kSchemes) {
                 size_t n = strlen(scheme), j = 0;
@@ -556,7 +563,7 @@ void RichTextDocument::DetectUrls(bool all) {
             }
         }
         bool changed = false;
-        for (size_t i = 0; i < cells.size(); ++i) {
+        for (size_t i = from; i < cells.size(); ++i) {
             uint32_t code = link[i] ? (cells[i].code | kAutoLink) : (cells[i].code & ~kAutoLink);
             if (code != cells[i].code) {
                 cells[i].code = code;
@@ -570,6 +577,18 @@ void RichTextDocument::DetectUrls(bool all) {
     }
     m_urlsFrom = m_paragraphs.size();
     Invalidate(firstChanged);
+}
+
+void RichTextDocument::SkipUrls() {
+    for (size_t index = std::min(m_urlsFrom, m_paragraphs.size()); index < m_paragraphs.size(); ++index) {
+        Paragraph& p = m_paragraphs[index];
+        if (!p.urlsDirty) continue;
+        p.urlsDirty = false;
+        p.urlsFromCell = p.cells.size();
+    }
+    // The paragraph that takes the next text starts detection at its end.
+    m_paragraphs.back().urlsFromCell = m_paragraphs.back().cells.size();
+    m_urlsFrom = m_paragraphs.size();
 }
 
 // ---- Geometry

@@ -73,6 +73,8 @@ public:
     // Marks web addresses as links (kept apart from CFE_LINK) in the paragraphs that changed since
     // the last call, or in every paragraph.
     void DetectUrls(bool all);
+    // Takes the text as it is now as looked at: later detection looks only at text added after it.
+    void SkipUrls();
 
     // ---- Layout (pixels; the document's top is 0)
     void SetWrapWidth(int width);
@@ -107,6 +109,7 @@ private:
         std::vector<uint32_t> utf8At;  // per cell and one past the end: the byte index in the layout
         bool dirty = true;
         bool urlsDirty = true;
+        size_t urlsFromCell = 0;  // detection looks at the cells from this one on
         mutable LONG cp = 0;
         int top = 0;
         int firstLine = 0;

@@ -880,7 +880,9 @@ LRESULT RichEditMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return CopyOut(s.doc.Text(SelMin(s), SelMax(s), false), reinterpret_cast<char*>(lParam));
     case EM_AUTOURLDETECT:
         s.autoUrl = wParam != 0;
-        if (s.autoUrl) {
+        if (s.autoUrl && (wParam & AURL_NEWTEXTONLY)) {
+            s.doc.SkipUrls();
+        } else if (s.autoUrl) {
             s.doc.DetectUrls(true);
             InvalidateRect(hwnd, nullptr, TRUE);
         }

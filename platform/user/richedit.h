@@ -122,7 +122,10 @@ inline constexpr UINT EM_SETBKGNDCOLOR = WM_USER + 67;  // wParam: non-zero for 
 inline constexpr UINT EM_SETCHARFORMAT = WM_USER + 68;
 inline constexpr UINT EM_SETEVENTMASK = WM_USER + 69;   // lParam: ENM_*; returns the old mask
 inline constexpr UINT EM_GETTEXTRANGE = WM_USER + 75;   // lParam: TEXTRANGE*; returns the bytes copied
-inline constexpr UINT EM_AUTOURLDETECT = WM_USER + 91;  // wParam: on or off
+inline constexpr UINT EM_AUTOURLDETECT = WM_USER + 91;  // wParam: AURL_* flags, 0 for off
+inline constexpr WPARAM AURL_ENABLEURL = 0x1;
+// This platform's own: only text added from now on is looked at; what the control holds stays as it is.
+inline constexpr WPARAM AURL_NEWTEXTONLY = 0x100;
 inline constexpr UINT EM_GETAUTOURLDETECT = WM_USER + 92;
 
 // This platform's own: inserts a copy of the bitmap (wParam) at the selection, replacing it, as one

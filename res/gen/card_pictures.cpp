@@ -1,5 +1,7 @@
 #include "res/gen/card_pictures.h"
 
+#include "res/gen/gen_util.h"
+
 #include <cairo.h>
 #include <pango/pangocairo.h>
 #include <sys/stat.h>
@@ -14,11 +16,6 @@
 
 namespace {
 
-// The sources are compiled with a GBK execution character set; pango takes UTF-8.
-const char* Utf8(const char8_t* text) {
-    return reinterpret_cast<const char*>(text);
-}
-
 constexpr uint32_t kKey = 0xFF00FF;  // outside the card: the masks make it transparent
 constexpr uint32_t kRed = 0xD0141C;
 constexpr uint32_t kBlack = 0x141414;
@@ -27,10 +24,6 @@ constexpr uint32_t kFaceRim = 0x4A4A4A;
 constexpr int kFaceRadius = 5;   // 71x96 faces and upright backs
 constexpr int kSmallRadius = 4;  // 50x68 and 68x50 backs
 constexpr int kStrip = 13;       // what an overlapping card leaves visible on the left
-
-void SetRgb(cairo_t* cr, uint32_t rgb) {
-    cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
-}
 
 // ---- Text
 
@@ -212,10 +205,6 @@ void Outline(cairo_surface_t* surface, int r, uint32_t rim) {
 
 // ---- Files
 
-void PutLe(std::string& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
 std::string BmpHeader(int w, int h, int bits, int paletteEntries, uint32_t imageBytes) {
     std::string out = "BM";
     uint32_t offset = 54 + 4 * paletteEntries;
@@ -234,27 +223,6 @@ std::string BmpHeader(int w, int h, int bits, int paletteEntries, uint32_t image
     PutLe(out, static_cast<uint32_t>(paletteEntries), 4);
     PutLe(out, 0, 4);
     return out;
-}
-
-bool WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    return static_cast<bool>(out);
-}
-
-bool WriteBmp24(cairo_surface_t* surface, const std::string& path) {
-    cairo_surface_flush(surface);
-    int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    int row = (w * 3 + 3) & ~3;
-    std::string out = BmpHeader(w, h, 24, 0, static_cast<uint32_t>(row * h));
-    for (int y = h - 1; y >= 0; --y) {
-        const auto* pixels = reinterpret_cast<const uint32_t*>(data + y * stride);
-        for (int x = 0; x < w; ++x) PutLe(out, pixels[x] & 0xFFFFFF, 3);
-        for (int pad = w * 3; pad < row; ++pad) out += '\0';
-    }
-    return WriteFile(path, out);
 }
 
 // A 1-bit BMP: bit 1 (white in the colour table) where `set` holds, which the masks use for

@@ -3,6 +3,8 @@
 // them; and the face button's icon. Paths only, no fonts, so the bytes are the same on every run.
 #include "res/gen/faces.h"
 
+#include "res/gen/gen_util.h"
+
 #include <cairo.h>
 #include <sys/stat.h>
 
@@ -69,10 +71,6 @@ const Face kFaces[40] = {
     {Eyes::Hearts, Mouth::Open, Extra::Blush, kPink, "亲亲"},
     {Eyes::Wide, Mouth::Frown, Extra::None, kPale, "可怜"},
 };
-
-void SetRgb(cairo_t* cr, uint32_t rgb) {
-    cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
-}
 
 void Dot(cairo_t* cr, double x, double y, double r) {
     cairo_arc(cr, x, y, r, 0, 2 * M_PI);
@@ -281,46 +279,6 @@ void DrawNoticeMark(cairo_t* cr) {
     cairo_fill(cr);
 }
 
-void PutLe(std::string& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-// A 24-bit bottom-up BMP of an RGB24 surface.
-std::string BmpFile(cairo_surface_t* surface) {
-    int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    int row = (w * 3 + 3) & ~3;
-    cairo_surface_flush(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    std::string out = "BM";
-    PutLe(out, 54 + row * h, 4);
-    PutLe(out, 0, 4);
-    PutLe(out, 54, 4);
-    PutLe(out, 40, 4);
-    PutLe(out, w, 4);
-    PutLe(out, h, 4);
-    PutLe(out, 1, 2);
-    PutLe(out, 24, 2);
-    PutLe(out, 0, 4);  // BI_RGB
-    PutLe(out, row * h, 4);
-    PutLe(out, 2835, 4);
-    PutLe(out, 2835, 4);
-    PutLe(out, 0, 4);
-    PutLe(out, 0, 4);
-    for (int y = h - 1; y >= 0; --y) {
-        const auto* pixels = reinterpret_cast<const uint32_t*>(data + y * stride);
-        for (int x = 0; x < w; ++x) PutLe(out, pixels[x] & 0xFFFFFF, 3);  // B, G, R
-        for (int pad = w * 3; pad < row; ++pad) out += '\0';
-    }
-    return out;
-}
-
-bool WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    return static_cast<bool>(out);
-}
-
 template <typename Draw>
 bool WriteEmoticon(const std::string& path, Draw draw) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 20, 20);
@@ -329,7 +287,7 @@ bool WriteEmoticon(const std::string& path, Draw draw) {
     cairo_paint(cr);
     draw(cr);
     cairo_destroy(cr);
-    bool ok = WriteFile(path, BmpFile(surface));
+    bool ok = WriteFile(path, Bmp24File(surface));
     cairo_surface_destroy(surface);
     return ok;
 }

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "res/gen/gen_util.h"
+#include "result_pictures.h"
 #include "table_pictures.h"
 #include "res/gen/faces.h"
 #include "res/gen/popup_pictures.h"
@@ -166,10 +168,6 @@ std::vector<int16_t> Render(const SoundRecipe& recipe) {
     return samples;
 }
 
-void PutLe(std::string& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
 std::string WaveFile(const std::vector<int16_t>& samples) {
     uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
     std::string out = "RIFF";
@@ -189,10 +187,6 @@ std::string WaveFile(const std::vector<int16_t>& samples) {
 }
 
 // ---- Icons: the four message-box icons, 32x32 with alpha, drawn with paths only (no fonts).
-
-void SetRgb(cairo_t* cr, uint32_t rgb) {
-    cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
-}
 
 void Disc(cairo_t* cr, uint32_t fill, uint32_t rim) {
     cairo_arc(cr, 16, 16, 14, 0, 2 * M_PI);
@@ -325,15 +319,6 @@ void FillAll(cairo_t* cr, uint32_t rgb) {
     cairo_paint(cr);
 }
 
-void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 1.5 * M_PI);
-    cairo_close_path(cr);
-}
-
 void Badge(cairo_t* cr, int w, int h, uint32_t fill, uint32_t rim) {
     FillAll(cr, 0xFF00FF);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
@@ -430,35 +415,6 @@ void DrawCorner(cairo_t* cr, int w, int h) {
     Dot(cr, w - 4, 4, 1.6);
 }
 
-// The title of the round-result panel.
-void DrawResultTitle(cairo_t* cr, int w, int h) {
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
-    cairo_pattern_add_color_stop_rgb(p, 0, 0.85, 0.30, 0.16);
-    cairo_pattern_add_color_stop_rgb(p, 1, 0.55, 0.12, 0.06);
-    cairo_set_source(cr, p);
-    cairo_paint(cr);
-    cairo_pattern_destroy(p);
-    SetRgb(cr, 0xF3C64A);
-    cairo_set_line_width(cr, 2);
-    cairo_rectangle(cr, 3, 3, w - 6, h - 6);
-    cairo_stroke(cr);
-}
-
-void DrawCloseButton(cairo_t* cr, int w, int h) {
-    FillAll(cr, 0xFF00FF);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    cairo_rectangle(cr, 0, 0, w, h);
-    SetRgb(cr, 0xB03A2E);
-    cairo_fill(cr);
-    SetRgb(cr, 0xFFFFFF);
-    cairo_set_line_width(cr, 2);
-    cairo_move_to(cr, 4, 4);
-    cairo_line_to(cr, w - 4, h - 4);
-    cairo_move_to(cr, w - 4, 4);
-    cairo_line_to(cr, 4, h - 4);
-    cairo_stroke(cr);
-}
-
 // Green felt: a fixed noise over the table colour, so the tile looks woven and repeats exactly.
 void DrawTableCloth(cairo_t* cr, int w, int h) {
     cairo_surface_t* target = cairo_get_target(cr);
@@ -470,7 +426,9 @@ void DrawTableCloth(cairo_t* cr, int w, int h) {
         auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
         for (int x = 0; x < w; ++x) {
             state = state * 1664525u + 1013904223u;
-            int shade = static_cast<int>(state >> 28) - 8 + (((x + y) % 4 == 0) ? 6 : 0);
+            // A fine, faint grain: the view stretches the picture over the table, and a coarse one
+            // would show as blocks.
+            int shade = static_cast<int>(state >> 30) - 2 + (((x + y) % 4 == 0) ? 2 : 0);
             int g = std::clamp(100 + shade, 0, 255), r = std::clamp(18 + shade / 2, 0, 255),
                 b = std::clamp(30 + shade / 2, 0, 255);
             row[x] = static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b);
@@ -501,9 +459,9 @@ const SkinPicture kSkinPictures[] = {
     {"SplitterHorBK", 64, 6, DrawSplitterHorizontal},
     {"OperateBK", 64, 64, DrawOperateBackground},
     {"CornerRightTop", 16, 16, DrawCorner},
-    {"jieguot", 240, 32, DrawResultTitle},
-    {"guanbi", 16, 16, DrawCloseButton},
-    {"TableCloth", 64, 64, DrawTableCloth},
+    {"jieguot", 217, 334, DrawResultPanelPicture},
+    {"guanbi", 248, 28, DrawResultCloseButton},
+    {"TableCloth", 256, 256, DrawTableCloth},
     {"CommDlgBK", 320, 80, DrawWaitBackground},
 };
 
@@ -601,8 +559,6 @@ std::string SkinIni(bool blue) {
     return ini;
 }
 
-bool WriteFile(const std::string& path, const std::string& bytes);
-
 // Writes skin/skin1/ (green) or skin/skin2/ (night blue) under the output folder.
 bool WriteSkin(const std::string& folder, const char* name, bool blue) {
     std::string skin = folder + "/skin/" + name;
@@ -616,12 +572,6 @@ bool WriteSkin(const std::string& folder, const char* name, bool blue) {
 
 bool WriteDefaultSkin(const std::string& folder) {
     return WriteSkin(folder, "skin1", false) && WriteSkin(folder, "skin2", true);
-}
-
-bool WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    return static_cast<bool>(out);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "table_pictures.h"
 
+#include "res/gen/gen_util.h"
+
 #include <cairo.h>
 #include <sys/stat.h>
 
@@ -10,51 +12,19 @@
 
 namespace {
 
-// The sources are compiled with a GBK execution character set; cairo takes UTF-8, so the texts are
-// u8 literals.
-const char* Utf8(const char8_t* text) {
-    return reinterpret_cast<const char*>(text);
-}
-
 constexpr uint32_t kMagenta = 0xFF00FF;
 constexpr uint32_t kKeyGreen = 0x00FF00;
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr char kFont[] = "WenQuanYi Zen Hei";
 
-void SetRgb(cairo_t* cr, uint32_t rgb) {
-    cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
+// Text centred on (cx, cy). Keyed pictures take crisp text, so no edge pixel mixes with the key.
+void Text(cairo_t* cr, const char* utf8, double size, bool bold, double cx, double cy, uint32_t rgb, bool crisp) {
+    CentredText(cr, utf8, kFont, size, bold, cx, cy, rgb, crisp);
 }
 
 void Fill(cairo_t* cr, uint32_t rgb) {
     SetRgb(cr, rgb);
     cairo_paint(cr);
-}
-
-// Text centred on (cx, cy). Keyed pictures take crisp text, so no edge pixel mixes with the key.
-void Text(cairo_t* cr, const char* utf8, double size, bool bold, double cx, double cy, uint32_t rgb, bool crisp) {
-    cairo_select_font_face(cr, kFont, CAIRO_FONT_SLANT_NORMAL, bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, size);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_antialias(options, crisp ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_set_font_options(cr, options);
-    cairo_font_options_destroy(options);
-    cairo_text_extents_t e;
-    cairo_text_extents(cr, utf8, &e);
-    cairo_move_to(cr, std::round(cx - e.width / 2 - e.x_bearing), std::round(cy - e.height / 2 - e.y_bearing));
-    SetRgb(cr, rgb);
-    cairo_show_text(cr, utf8);
-    cairo_new_path(cr);
-}
-
-void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 1.5 * M_PI);
-    cairo_close_path(cr);
 }
 
 // ---- Pips
@@ -109,46 +79,6 @@ void Pip(cairo_t* cr, int suit, double cx, double cy, double s) {
 
 // ---- Files
 
-bool WriteBmp(cairo_surface_t* surface, const std::string& path) {
-    cairo_surface_flush(surface);
-    int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    int row = (w * 3 + 3) & ~3;
-    std::string out;
-    auto put = [&](uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
-    };
-    out += "BM";
-    put(54 + row * h, 4);
-    put(0, 4);
-    put(54, 4);
-    put(40, 4);
-    put(w, 4);
-    put(h, 4);
-    put(1, 2);
-    put(24, 2);
-    put(0, 4);
-    put(row * h, 4);
-    put(2835, 4);
-    put(2835, 4);
-    put(0, 4);
-    put(0, 4);
-    for (int y = h - 1; y >= 0; --y) {
-        const auto* pixels = reinterpret_cast<const uint32_t*>(data + y * stride);
-        for (int x = 0; x < w; ++x) {
-            uint32_t p = pixels[x];
-            out += static_cast<char>(p & 0xFF);
-            out += static_cast<char>((p >> 8) & 0xFF);
-            out += static_cast<char>((p >> 16) & 0xFF);
-        }
-        for (int pad = w * 3; pad < row; ++pad) out += '\0';
-    }
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << out;
-    return static_cast<bool>(file);
-}
-
 template <typename Draw>
 bool Picture(const std::string& path, int w, int h, bool alpha, Draw draw) {
     cairo_surface_t* surface = cairo_image_surface_create(alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, w, h);
@@ -157,7 +87,7 @@ bool Picture(const std::string& path, int w, int h, bool alpha, Draw draw) {
     draw(cr);
     cairo_destroy(cr);
     bool png = path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0;
-    bool ok = png ? cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS : WriteBmp(surface, path);
+    bool ok = png ? cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS : WriteBmp24(surface, path);
     cairo_surface_destroy(surface);
     return ok;
 }

@@ -4,6 +4,7 @@
 //   mavo_demo menu [--look classic|flat] [--screenshot FILE.png]
 //   mavo_demo buttons [--screenshot FILE.png]
 //   mavo_demo popup [--at-ms N] [--screenshot FILE.png]
+//   mavo_demo chat [--screenshot FILE.png]
 //   mavo_demo players|popup-quit|popup-watch [--screenshot FILE.png]
 //   mavo_demo controls [--screenshot FILE.png]
 //   mavo_demo browser URL [--screenshot FILE.png]
@@ -14,7 +15,8 @@
 // it and the seconds that were left. "menu" opens the player list's row menu, "buttons" shows flat
 // buttons in each state and an emoticon row, "popup" lets a slide-in popup rise at the work area's
 // bottom right, "controls" shows every standard control of the platform in one window with a tooltip
-// and an open popup menu, "browser" shows a web page through the HTML view. A scene given --screenshot
+// and an open popup menu, "chat" the chat pane with its lines, a link, emoticons and the open
+// emoticon picker, "browser" shows a web page through the HTML view. A scene given --screenshot
 // writes it and exits by itself. Without an X display the demo says so and exits with status 3.
 // "advert" shows the advert pane with a page of a loopback server of its own.
 #include <cstdio>
@@ -31,6 +33,7 @@
 #include "tools/demo/advert_scene.h"
 #include "tools/demo/browser_demo.h"
 #include "tools/demo/buttons_scene.h"
+#include "tools/demo/chat_scene.h"
 #include "tools/demo/menu_scene.h"
 #include "tools/demo/operate_scenes.h"
 #include "tools/demo/players_scene.h"
@@ -54,6 +57,7 @@ int Usage() {
             "       mavo_demo menu [--look classic|flat] [--screenshot FILE.png]\n"
             "       mavo_demo buttons [--screenshot FILE.png]\n"
             "       mavo_demo popup [--at-ms N] [--screenshot FILE.png]\n"
+            "       mavo_demo chat [--screenshot FILE.png]\n"
             "       mavo_demo players|popup-quit|popup-watch [--screenshot FILE.png]\n"
             "       mavo_demo controls [--screenshot FILE.png]\n"
             "       mavo_demo operate|quit|settings|details [--screenshot FILE.png]\n"
@@ -177,6 +181,7 @@ int main(int argc, char** argv) {
     if (strcmp(argv[1], "menu") == 0) return RunMenuScene(scene.look == "flat", scene.screenshot);
     if (strcmp(argv[1], "buttons") == 0) return RunButtonsScene(scene.screenshot);
     if (strcmp(argv[1], "popup") == 0) return RunPopupScene(scene.atMs, scene.screenshot);
+    if (strcmp(argv[1], "chat") == 0) return RunChatScene(scene.screenshot);
     if (strcmp(argv[1], "operate") == 0) return RunOperateScene(scene.screenshot);
     if (strcmp(argv[1], "quit") == 0) return RunQuitScene(scene.screenshot);
     if (strcmp(argv[1], "settings") == 0) return RunSettingsScene(scene.screenshot);

@@ -1,13 +1,14 @@
 // The main frame in a real window: the client from the lobby against the game server, maximised at
 // 1024x768, shot with the first skin, then after the skin menu and a pick of the second skin. The
 // splitter bar shows the skin's bar picture tiled from the splitter's origin, the table pane its skin's
-// table colour, and the panes meet the bar without a gap.
+// cloth, and the panes meet the bar without a gap.
 
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -61,39 +62,41 @@ cairo_surface_t* ShootWindow(unsigned long window) {
 }
 
 struct FrameShot {
-    int tableLeft = -1, tableRight = -1, tableTop = -1;  // the table colour's run, right exclusive
+    int tableLeft = -1, tableRight = -1, tableTop = -1;  // the table pane, right exclusive
 };
 
-// Where the table pane's colour lies on a row and a column that cross no seat panel: below the info
-// panel, above the side panels, right of the top panel.
-FrameShot FindTable(cairo_surface_t* shot, uint32_t tableColor) {
+// The table pane where its last size line puts it, once its cloth is painted: along a row that crosses
+// no seat panel (below the info panel, above the side panels) the skin's hue dominates, green for the
+// first skin and blue for the second.
+FrameShot FindTable(cairo_surface_t* shot, const std::vector<std::string>& sizes, bool blue) {
     FrameShot found;
+    int x = 0, y = 0, w = 0, h = 0;
+    if (sizes.empty() || sscanf(sizes.back().c_str(), "mavo: table-view x=%d y=%d width=%d height=%d", &x, &y, &w,
+                                &h) != 4)
+        return found;
     const int width = cairo_image_surface_get_width(shot), height = cairo_image_surface_get_height(shot);
-    const int y = 160;
-    for (int x = 0; x < width; ++x) {
-        bool table = (PixelAt(shot, x, y) & 0xFFFFFF) == tableColor;
-        if (table && found.tableLeft < 0) found.tableLeft = x;
-        if (!table && found.tableLeft >= 0) {
-            found.tableRight = x;
-            break;
-        }
+    const int row = y + 160;
+    if (w < 100 || row >= height || x + w > width) return found;
+    int cloth = 0, checked = 0;
+    for (int i = x + 40; i < x + w - 40; ++i) {
+        uint32_t p = PixelAt(shot, i, row);
+        int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        ++checked;
+        cloth += blue ? (b > r + 30 && b > g + 30) : (g > r + 30 && g > b + 30);
     }
-    if (found.tableLeft < 0) return found;
-    const int x = found.tableLeft + 600;
-    for (int row = 0; row < height; ++row)
-        if ((PixelAt(shot, x, row) & 0xFFFFFF) == tableColor) {
-            found.tableTop = row;
-            break;
-        }
+    if (cloth < checked * 9 / 10) return found;
+    found.tableLeft = x;
+    found.tableRight = x + w;
+    found.tableTop = y;
     return found;
 }
 
 // The vertical bar after the table pane shows the skin's picture tiled from the splitter's origin,
 // which is the table pane's top-left (the pane overlaps the splitter's 1-pixel border).
-void CheckShot(cairo_surface_t* shot, const std::string& skin, uint32_t tableColor) {
+void CheckShot(cairo_surface_t* shot, const std::string& skin, const std::vector<std::string>& sizes, bool blue) {
     SCOPED_TRACE(skin);
-    FrameShot at = FindTable(shot, tableColor);
-    ASSERT_GE(at.tableLeft, 0) << "no table colour on the middle row";
+    FrameShot at = FindTable(shot, sizes, blue);
+    ASSERT_GE(at.tableLeft, 0) << "no table cloth on the middle row";
     ASSERT_GE(at.tableTop, 0);
     EXPECT_EQ(at.tableRight - at.tableLeft, 1024 * 13 / 18 + 2) << "the table pane over its borders";
     cairo_surface_t* bar = cairo_image_surface_create_from_png((BinFolder() + "/skins/" + skin + "/SplitterVerBK.png").c_str());
@@ -145,7 +148,7 @@ TEST(FrameSkinWindowTest, TheFrameShowsItsSkinnedBarsAndTheSecondSkinAfterTheMen
         for (int i = 0; i < 300; ++i) {
             if (first) cairo_surface_destroy(first);
             first = ShootWindow(window);
-            if (first && FindTable(first, 0x004000).tableTop >= 0) break;
+            if (first && FindTable(first, lobby.Lines("mavo: table-view "), false).tableTop >= 0) break;
             if (first) {
                 cairo_surface_destroy(first);
                 first = nullptr;
@@ -154,7 +157,7 @@ TEST(FrameSkinWindowTest, TheFrameShowsItsSkinnedBarsAndTheSecondSkinAfterTheMen
         }
         ASSERT_NE(first, nullptr);
         cairo_surface_write_to_png(first, MAVO_BUILD_DIR "/shots/frame-skin1.png");
-        CheckShot(first, "skin1", 0x004000);
+        CheckShot(first, "skin1", lobby.Lines("mavo: table-view "), false);
         cairo_surface_destroy(first);
 
         // The skin menu, then the second skin picked with the keys.
@@ -171,7 +174,7 @@ TEST(FrameSkinWindowTest, TheFrameShowsItsSkinnedBarsAndTheSecondSkinAfterTheMen
         for (int i = 0; i < 300; ++i) {
             if (second) cairo_surface_destroy(second);
             second = ShootWindow(window);
-            if (second && FindTable(second, 0x000040).tableTop >= 0) break;
+            if (second && FindTable(second, lobby.Lines("mavo: table-view "), true).tableTop >= 0) break;
             if (second) {
                 cairo_surface_destroy(second);
                 second = nullptr;
@@ -180,7 +183,7 @@ TEST(FrameSkinWindowTest, TheFrameShowsItsSkinnedBarsAndTheSecondSkinAfterTheMen
         }
         ASSERT_NE(second, nullptr);
         cairo_surface_write_to_png(second, MAVO_BUILD_DIR "/shots/frame-skin2.png");
-        CheckShot(second, "skin2", 0x000040);
+        CheckShot(second, "skin2", lobby.Lines("mavo: table-view "), true);
         cairo_surface_destroy(second);
 
         // Closing asks the server whether to confirm, leaves the table, then reports to the lobby.

@@ -374,4 +374,43 @@ TEST(TableServer, ScriptedDealReachesThePlayersHand) {
     EXPECT_EQ(Sorted(dealt), Sorted(std::vector<int>(cards.begin() + 25 * kChair, cards.begin() + 25 * kChair + 25)));
 }
 
+TEST(TableServer, ChatAltComesBackToThePlayerAndPlainChatDoesNot) {
+    TableServer server(TestTable(9));
+    CTableProbe probe{PROBE_OPTIONS()};
+    std::mutex lock;
+    std::vector<std::vector<BYTE>> chats;
+    probe.SetNoticeHook([&](DWORD id, const std::vector<BYTE>& body) {
+        std::lock_guard<std::mutex> guard(lock);
+        if (id == 201210) chats.push_back(body);
+    });
+    ASSERT_TRUE(Seat(probe, server));
+    auto chat = [&](DWORD id, const std::string& text, size_t size) {
+        std::vector<BYTE> record = Head(size, 777, kChair);
+        memcpy(record.data() + 48, text.data(), std::min(text.size(), size - 48));
+        ASSERT_TRUE(probe.Request(id, record, false, nullptr, nullptr));
+    };
+    chat(201211, "hello<z=3>", 128);
+    ASSERT_TRUE(server.WaitEvent("chat chat-alt chair=2 bytes=10", 3000));
+    chat(201210, "echoed by the sender", 128);
+    ASSERT_TRUE(server.WaitEvent("chat chat chair=2 bytes=20", 3000));
+    // A text that fills the record without its NUL is cut at 61 bytes.
+    chat(201211, std::string(80, 'x'), 128);
+    ASSERT_TRUE(server.WaitEvent("chat chat-alt chair=2 bytes=61", 3000));
+    std::vector<BYTE> shortRecord = Head(40, 777, kChair);
+    DWORD code = 0;
+    ASSERT_TRUE(probe.Request(201211, shortRecord, true, &code, nullptr));
+    EXPECT_EQ(code, RC_BAD_PARAMETER);
+    probe.Pump(3000, [&] {
+        std::lock_guard<std::mutex> guard(lock);
+        return chats.size() >= 2;
+    });
+    probe.Pump(100);
+    std::lock_guard<std::mutex> guard(lock);
+    ASSERT_EQ(chats.size(), 2u) << "one for each chat-alt, none for the chat with its own echo";
+    EXPECT_EQ(Int(chats[0], 0), 777);
+    EXPECT_EQ(Int(chats[0], 12), kChair);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(chats[0].data() + 48)), "hello<z=3>");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(chats[1].data() + 48)), std::string(61, 'x'));
+}
+
 }  // namespace

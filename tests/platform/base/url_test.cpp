@@ -86,6 +86,16 @@ TEST_F(RecordingSpawnerTest, SpawnFailureIsReported) {
     EXPECT_EQ(m_calls.size(), 1u);
 }
 
+TEST_F(RecordingSpawnerTest, TheDesktopOpenerTakesAnAbsolutePathAsOneArgument) {
+    const std::string path = "/home/u/temp/shot $(id).jpg";
+    EXPECT_EQ(OpenPathOnDesktop(path.c_str()), TRUE);
+    ASSERT_EQ(m_calls.size(), 1u);
+    EXPECT_EQ(m_calls[0], (std::vector<std::string>{"xdg-open", path}));
+    for (const char* refused : {"relative/shot.jpg", "", "/a\nb", "-h"}) EXPECT_EQ(OpenPathOnDesktop(refused), FALSE) << refused;
+    EXPECT_EQ(OpenPathOnDesktop(nullptr), FALSE);
+    EXPECT_EQ(m_calls.size(), 1u);
+}
+
 // The real spawner, with a stand-in `xdg-open` first in PATH.
 class RealSpawnerTest : public ::testing::Test {
 protected:

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/gdi/gdi.h"
 #include "tests/platform/gdi/canvas.h"
@@ -426,6 +428,62 @@ TEST(Pixels, ReadsOutsideTheBitmapOrClipAreInvalid) {
     EXPECT_EQ(GetPixel(canvas.Dc(), 1, 1), CLR_INVALID);
     EXPECT_EQ(SetPixel(canvas.Dc(), 1, 1, kBlue), CLR_INVALID);
     EXPECT_EQ(canvas.At(1, 1), kRed);
+}
+
+}  // namespace
+
+namespace {
+
+// A monochrome bitmap from rows of '1' (white) and '0' (black).
+HBITMAP MonoMask(const std::vector<std::string>& rows) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP mask = CreateCompatibleBitmap(dc, static_cast<int>(rows[0].size()), static_cast<int>(rows.size()));
+    HGDIOBJ old = SelectObject(dc, mask);
+    for (size_t y = 0; y < rows.size(); ++y)
+        for (size_t x = 0; x < rows[y].size(); ++x)
+            SetPixel(dc, static_cast<int>(x), static_cast<int>(y), rows[y][x] == '1' ? kWhite : kBlack);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return mask;
+}
+
+TEST(MaskBlt, TheMaskChoosesTheForegroundOrTheBackgroundOperation) {
+    Canvas source(2, 1, RGB(0xCC, 0, 0));
+    Canvas dest(2, 1);
+    BrushIn brush(dest.Dc(), RGB(0xF0, 0, 0));
+    HBITMAP mask = MonoMask({"10"});
+    for (int fore = 0; fore < 256; fore += 15)
+        for (int back = 0; back < 256; back += 17) {
+            dest.Fill(RGB(0xAA, 0, 0));
+            DWORD rop = MAKEROP4(static_cast<DWORD>(fore) << 16, static_cast<DWORD>(back) << 16);
+            ASSERT_TRUE(MaskBlt(dest.Dc(), 0, 0, 2, 1, source.Dc(), 0, 0, mask, 0, 0, rop));
+            EXPECT_EQ(GetRValue(dest.At(0, 0)), fore) << fore << "/" << back;
+            EXPECT_EQ(GetRValue(dest.At(1, 0)), back) << fore << "/" << back;
+        }
+    DeleteObject(mask);
+}
+
+TEST(MaskBlt, TheTransparentCopyTakesTheSourceWhereTheMaskIsBlackWithOffsetsAndClipping) {
+    Canvas source(4, 3, kRed);
+    source.Set(1, 1, kBlue);
+    HBITMAP mask = MonoMask({"1001", "0000", "1111"});
+    Canvas dest(5, 4, kGreen);
+    // Drawn at (2, 1) from source and mask (0, 0): the parts past the destination's edge are cut.
+    ASSERT_TRUE(MaskBlt(dest.Dc(), 2, 1, 4, 3, source.Dc(), 0, 0, mask, 0, 0, MAKEROP4(DSTCOPY, SRCCOPY)));
+    std::vector<std::pair<COLORREF, char>> legend = {{kGreen, '.'}, {kRed, 'R'}, {kBlue, 'B'}};
+    EXPECT_EQ(dest.Row(0, legend), ".....");
+    EXPECT_EQ(dest.Row(1, legend), "...RR");
+    EXPECT_EQ(dest.Row(2, legend), "..RBR");
+    EXPECT_EQ(dest.Row(3, legend), ".....");
+    // From inside the source and the mask; the mask's end leaves the rest alone.
+    Canvas other(3, 2, kGreen);
+    ASSERT_TRUE(MaskBlt(other.Dc(), 0, 0, 3, 2, source.Dc(), 1, 1, mask, 2, 1, MAKEROP4(DSTCOPY, SRCCOPY)));
+    EXPECT_EQ(other.Row(0, legend), "BR.");
+    EXPECT_EQ(other.Row(1, legend), "...");
+    // Without a mask: the foreground operation alone.
+    ASSERT_TRUE(MaskBlt(other.Dc(), 0, 1, 1, 1, source.Dc(), 1, 1, nullptr, 0, 0, MAKEROP4(SRCCOPY, DSTCOPY)));
+    EXPECT_EQ(other.Row(1, legend), "B..");
+    DeleteObject(mask);
 }
 
 }  // namespace

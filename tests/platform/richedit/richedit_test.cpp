@@ -199,6 +199,37 @@ TEST_F(RichEditFixture, PlainTextIsNoLinkButADetectedAddressIs) {
     EXPECT_EQ(links.back().chrg.cpMax, 3 + static_cast<LONG>(strlen("www.example.com/a")));
 }
 
+TEST_F(RichEditFixture, WithNewTextOnlyDetectionLinksOnlyTheTextAddedWhileItIsOn) {
+    Open();
+    SendMessage(rich, EM_SETEVENTMASK, 0, ENM_LINK);
+    Append("旧 www.old.example/a\r\n", Format(0));
+    SendMessage(rich, EM_AUTOURLDETECT, AURL_ENABLEURL | AURL_NEWTEXTONLY, 0);
+    LONG fresh = Append("新 www.new.example/b\r\n", Format(0));
+    SendMessage(rich, EM_AUTOURLDETECT, 0, 0);
+    LONG later = Append("后 www.later.example/c", Format(0));
+    const LONG oldAt = 2, newAt = fresh + 2, laterAt = later + 2;
+    for (LONG cp : {oldAt, laterAt}) {
+        POINT p = PosOf(cp + 3);
+        display->Click(parent, p.x + 2, p.y + 5);
+        Pump();
+    }
+    EXPECT_TRUE(links.empty()) << "text from before and after stays plain";
+    POINT p = PosOf(newAt + 3);
+    display->Click(parent, p.x + 2, p.y + 5);
+    Pump();
+    ASSERT_FALSE(links.empty()) << "and the link stays one after detection is off";
+    EXPECT_EQ(links.back().chrg.cpMin, newAt);
+    EXPECT_EQ(links.back().chrg.cpMax, newAt + static_cast<LONG>(strlen("www.new.example/b")));
+    // On again: the text that came while it was off is not looked at.
+    SendMessage(rich, EM_AUTOURLDETECT, AURL_ENABLEURL | AURL_NEWTEXTONLY, 0);
+    Append(" 尾", Format(0));
+    links.clear();
+    p = PosOf(laterAt + 3);
+    display->Click(parent, p.x + 2, p.y + 5);
+    Pump();
+    EXPECT_TRUE(links.empty());
+}
+
 struct LimitCase {
     LONG limit;
     const char* insert;

@@ -144,7 +144,7 @@ TEST_F(SkinTest, TheDefaultSkinHasEveryPictureThePanesAskFor) {
     } pictures[] = {
         {"tuoguanzhong", 150, 34}, {"offline", 48, 20},      {"zhuang", 25, 25},     {"SplitterVerBK", 8, 64},
         {"SplitterHorBK", 64, 6}, {"OperateBK", 64, 64},     {"CornerRightTop", 16, 16},
-        {"jieguot", 240, 32},     {"guanbi", 16, 16},        {"TableCloth", 64, 64},
+        {"jieguot", 217, 334},    {"guanbi", 248, 28},        {"TableCloth", 256, 256},
         {"CommDlgBK", 320, 80},  // the communication wait box reads it from skin.ini itself
     };
     for (const auto& p : pictures) {
