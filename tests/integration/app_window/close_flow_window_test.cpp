@@ -132,6 +132,27 @@ const char kConfirmLocked[] = "rule 201130 code=210030 data=00400000 times=1";
 // NTF_TABLE_RESET: chair 3 left, not forced.
 const char kTableReset[] = "push 211000 data=00000000030000000000000000000000000000000000000000000000";
 
+// NTF_ROUND_START of a hand in which the forced quit is forbidden: no banker, no turn, level 2, no cards.
+std::string HandStartWithoutForcedQuit() {
+    std::vector<int32_t> words(336 / 4, 0);
+    words[0] = 1;                                     // the first bout
+    words[4] = words[5] = words[6] = words[7] = -1;  // banker, turn, first deal, deal banker
+    words[8] = 4;                                     // no trump suit
+    words[9] = 2;                                     // level
+    words[17] = 1;                                    // the forced quit is forbidden
+    for (int i = 0; i < 33; ++i) words[18 + i] = -1;  // the hand
+    words[51 + 9] = -1;                               // the call's best caller
+    static const char kDigits[] = "0123456789abcdef";
+    std::string hex = "push 211040 data=";
+    for (int32_t word : words)
+        for (int b = 0; b < 4; ++b) {
+            const unsigned byte = (static_cast<uint32_t>(word) >> (8 * b)) & 0xFF;
+            hex += kDigits[byte >> 4];
+            hex += kDigits[byte & 15];
+        }
+    return hex;
+}
+
 const char kLockedText[] =
     "box 生命不息，战斗不止，请继续游戏。\\r\\n(如果有玩家长时间不活动，请您等待2分钟后再退出)";
 const char kQuestionText[] = "box 游戏还没有结束，现在退出要扣你分，还要扣你银子。确定退出吗？";
@@ -194,6 +215,13 @@ const CloseCase kCases[] = {
      {Server(kConfirm), Lobby("close"), Wait("mavo: quit request"), Keys(kQuitDialog, "Tab Tab space")},
      {"query-exit", "leave-table 777"},
      Then({"mavo: quit request", "mavo: quit request ended 1", "mavo: closing"})},
+    {"QuitRequestWithoutForcedQuitOffersOnlyToStay",
+     {},
+     // The same keys as for the forced quit reach "continue": the forced quit's button is not there.
+     {Server(HandStartWithoutForcedQuit()), Wait("mavo: notify 211040 length=336"), Server(kConfirm), Lobby("close"),
+      Wait("mavo: quit request"), Keys(kQuitDialog, "Tab Tab space"), Wait("mavo: close cancelled"), Lobby("close")},
+     {"query-exit", "query-exit", "leave-table 777"},
+     Then({"mavo: quit request", "mavo: quit request ended 2", "mavo: close cancelled", "mavo: closing"})},
     {"QuitRequestAsksTheOthers",
      {},
      {Server(kConfirm), Lobby("close"), Wait("mavo: quit request"), Keys(kQuitDialog, "a b Tab space"),
