@@ -132,6 +132,8 @@ public:
     void DrawCallPlate(int x, int y, int w, int h, int state, CDC* dc);
     void DrawWaitTip(int id, int x, int y, int w, int h, int state, CDC* dc);
     int GetTipState(int id) const;
+    // 0 never drawn, 1 hidden, 2 shown.
+    int GetPlateState() const { return m_plateState; }
     CRect GetPanelRect(int pos) const;
     CRect GetStatusRect(int pos) const;
     CRect GetAutoPlayRect() const;

@@ -17,6 +17,35 @@ BEGIN_MESSAGE_MAP(CTableView, CGameTableView)
     ON_WM_SIZE()
     ON_WM_TIMER()
     ON_WM_CTLCOLOR()
+    // Buttons, commands and input
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_RBUTTONDOWN()
+    ON_COMMAND(IDC_START, OnStart)
+    ON_COMMAND(IDC_BURY, OnBury)
+    ON_COMMAND(IDC_PLAY, OnPlay)
+    ON_COMMAND(IDC_PASS, OnPass)
+    ON_COMMAND(IDC_CALL_MODE_A, OnCallModeA)
+    ON_COMMAND(IDC_CALL_MODE_B, OnCallModeB)
+    ON_COMMAND(IDC_VIEW_BOTTOM, OnViewBottom)
+    ON_COMMAND(IDC_WON_POINTS, OnShowWonPoints)
+    ON_COMMAND(IDC_LAST_TRICK, OnShowLastTrick)
+    ON_COMMAND(IDC_ASK_WATCH, OnAskWatch)
+    ON_COMMAND(IDC_AUTO_PLAY, OnAutoPlayOn)
+    ON_COMMAND(IDC_AUTO_PLAY_OFF, OnAutoPlayOff)
+    ON_COMMAND(IDC_CALL_BIG_JOKER, OnCallBigJokerCommand)
+    ON_COMMAND(IDC_CALL_SMALL_JOKER, OnCallSmallJokerCommand)
+    ON_COMMAND(IDC_CALL_SPADES, OnCallSpadesCommand)
+    ON_COMMAND(IDC_CALL_HEARTS, OnCallHeartsCommand)
+    ON_COMMAND(IDC_CALL_CLUBS, OnCallClubsCommand)
+    ON_COMMAND(IDC_CALL_DIAMONDS, OnCallDiamondsCommand)
+    ON_COMMAND(IDC_CALL_DIAMOND_FIVE, OnCallDiamondFiveCommand)
+    ON_COMMAND(IDC_CALL_HEART_FIVE, OnCallHeartFiveCommand)
+    ON_COMMAND(IDC_SCREENSHOT, OnScreenshotCommand)
+    ON_COMMAND(IDC_NO_CALL, OnNoCallCommand)
+    ON_COMMAND(IDC_CALL_AGAIN, OnCallAgainCommand)
 END_MESSAGE_MAP()
 
 namespace {
@@ -33,18 +62,22 @@ CTableView::CTableView() : CGameTableView(IDD_TABLE_VIEW) {
                               CLIP_STROKE_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH, "宋体");
     for (int& card : m_turnedBottom) card = -1;
     m_board.Attach(this);
+    m_board.AttachCalls(this);
     LoadPngResources();
     LoadSkin();
 }
 
 CTableView::~CTableView() {
     if (m_normalFont) DeleteObject(m_normalFont);
+    if (m_boldFont) DeleteObject(m_boldFont);
+    if (m_faceBrush) DeleteObject(m_faceBrush);
     // The frame's bitmap leaves the DC before the base deletes both.
     if (m_memDC.GetSafeHdc() && m_memOld) ::SelectObject(m_memDC.GetSafeHdc(), m_memOld);
 }
 
 void CTableView::OnInitialUpdate() {
     CGameTableView::OnInitialUpdate();
+    InitButtons();
     // Stands for the frame's table-ready message until the frame sends one: the info panel's
     // pictures are loaded once the pane exists.
     if (CRoundState* state = RoundState()) {
@@ -65,6 +98,7 @@ void CTableView::OnSize(UINT type, int cx, int cy) {
     BOOL small = app && app->IsSmallScreen();
     int w = GetViewWidth(), h = GetViewHeight();
     m_plateOrigin = POINT{small ? w - 283 : w - 345, small ? h - 210 : h - 232};
+    LayoutButtons();
 }
 
 CTableView2* CTableView::GetPointPanel() {

@@ -7,6 +7,9 @@
 
 #include "app/game_table_view.h"
 #include "platform/gdi/image.h"
+#include "platform/afx/ctrl.h"
+#include "table/call_button_host.h"
+#include "table/call_card_button.h"
 #include "table/card_board.h"
 #include "table/seat_panel.h"
 
@@ -20,8 +23,14 @@ inline constexpr UINT_PTR IDT_TURNED_BOTTOM = 16;
 inline constexpr UINT kTurnedBottomMs = 3000;
 inline constexpr UINT kBubbleMs = 3000;
 inline constexpr UINT kBannerBlinkMs = 500;
+// The trick's collect step, and the pause before the ask-to-see button works again.
+inline constexpr UINT_PTR IDT_COLLECT_TRICK = 5;
+inline constexpr UINT_PTR IDT_ASK_WATCH = 7;
+inline constexpr UINT kCollectOwnMs = 1000;
+inline constexpr UINT kCollectOtherMs = 3000;
+inline constexpr UINT kAskWatchMs = 15000;
 
-class CTableView : public CGameTableView, public CCardBoardHost {
+class CTableView : public CGameTableView, public CCardBoardHost, public CCallButtonHost {
     DECLARE_DYNCREATE(CTableView)
 public:
     CTableView();
@@ -137,4 +146,160 @@ private:
 
     int m_turnedBottom[32]{};
     UINT_PTR m_turnedBottomTimer = 0;
+
+    // ==== Buttons, commands, play and input (table_view_buttons.cpp, table_view_play.cpp,
+    // table_view_input.cpp)
+public:
+    void DoDataExchange(CDataExchange* dx) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    // A button of the table by its control id (the eight call buttons included); null for another id
+    // or before the buttons are bound.
+    CButton* GetTableButton(int id);
+    BOOL IsButtonShown(int id);
+    BOOL IsButtonEnabled(int id);
+    HFONT GetBoldFont() const { return m_boldFont; }
+    HFONT GetNormalFont() const { return m_normalFont; }
+
+    // ---- Button helpers (every hide tells the skin library first)
+    void ShowPlayButton(BOOL show) override;
+    void ShowBuryButton(BOOL show) override;
+    void ShowPassButton(BOOL show) override;
+    void ShowCallModeButtonA(BOOL show) override;
+    void ShowCallModeButtonB(BOOL show) override;
+    void ShowCallButtons(BOOL show) override;
+    void DisableCallButtons() override;
+    void ShowReviewButtons(BOOL show) override;
+    void SetAutoPlayButton(int state) override;
+    void ShowViewBottomButton(BOOL show) override;
+    void ShowScreenshotButton() override;
+    BOOL IsAskWatchVisible() override;
+    BOOL CanPlaySelection();
+    BOOL CanBury() override;
+    static int CallClassOf(int card) { return ::CallClassOf(card); }
+    void WidenTableColumn(BOOL wide) override;
+    // Unselects every own and bottom card (a click sound when anything was selected).
+    void DeselectAll();
+    int GetCallMode() const { return m_callMode; }
+    void SetCallMode(int mode) { m_callMode = mode; }
+
+    // ---- What the card board's calling asks of the view
+    BOOL IsCallButtonVisible(UINT id) override;
+    BOOL IsCallButtonEnabled(UINT id) override;
+    void EnableCallButton(UINT id, BOOL enable) override;
+    BOOL IsCallPlateShown() override;
+    void ShowBuryTip(int id, BOOL show) override;
+    void MoveSeatClock(int pos, int seconds, int sound) override;
+    void RedrawSeatPanel(int pos) override { m_seats.RedrawPanel(pos); }
+    const char* GetSeatName(int pos) override { return m_seats.GetSeatName(pos); }
+    void StartClockTimer() override { CGameTableView::StartClockTimer(); }
+    // The result panel is the round end's; without one there is nothing to stop.
+    void StopResultCountdown() override {}
+    CScorePanelHooks* GetScorePanelHooks() override;
+    void ShowInfoMessage(const char* text) override;
+
+    // ---- Commands and requests (table_view_play.cpp)
+    // The command map's forwarders reach these through the virtual call.
+    virtual void OnCallBigJoker();
+    virtual void OnCallSmallJoker();
+    virtual void OnCallSpades();
+    virtual void OnCallHearts();
+    virtual void OnCallClubs();
+    virtual void OnCallDiamonds();
+    virtual void OnCallDiamondFive();
+    virtual void OnCallHeartFive();
+    virtual void OnNoCall();
+    virtual void OnCallAgain();
+    void OnStart();
+    void OnPlay() { PlaySelected(); }
+    // The selected own cards as a play; TRUE when the server took it.
+    BOOL PlaySelected();
+    // A call with `card`; TRUE when a request went out and the server took it.
+    BOOL CallTrump(int card);
+    void PassCall() override;
+    void AckCounterCall() override;
+    void OnPass() { PassCall(); }
+    void OnCallModeA();
+    void OnCallModeB();
+    void OnBury();
+    void OnViewBottom();
+    void OnShowWonPoints();
+    void OnShowLastTrick();
+    void OnAskWatch();
+    void OnAutoPlayOn() override;
+    void OnAutoPlayOff();
+    void ReloadTable() override;
+    // REQ_CONTINUE when the own chair is marked offline.
+    void CheckOwnOffline() override;
+    int GetPendingCall() const { return m_pendingCall; }
+    int GetPendingExtra() const { return m_pendingExtra; }
+    UINT_PTR GetCollectTimer() const { return m_collectTimer; }
+    UINT_PTR GetAskWatchTimer() const { return m_askWatchTimer; }
+
+    // ---- Mouse (table_view_input.cpp)
+    int GetSlideSlot() const { return m_slideSlot; }
+
+protected:
+    void OnMouseMove(UINT flags, CPoint point);
+    void OnLButtonDown(UINT flags, CPoint point);
+    void OnLButtonUp(UINT flags, CPoint point);
+    void OnLButtonDblClk(UINT flags, CPoint point);
+    void OnRButtonDown(UINT flags, CPoint point);
+    void OnCallBigJokerCommand() { OnCallBigJoker(); }
+    void OnCallSmallJokerCommand() { OnCallSmallJoker(); }
+    void OnCallSpadesCommand() { OnCallSpades(); }
+    void OnCallHeartsCommand() { OnCallHearts(); }
+    void OnCallClubsCommand() { OnCallClubs(); }
+    void OnCallDiamondsCommand() { OnCallDiamonds(); }
+    void OnCallDiamondFiveCommand() { OnCallDiamondFive(); }
+    void OnCallHeartFiveCommand() { OnCallHeartFive(); }
+    void OnScreenshotCommand() { OnScreenshot(); }
+    void OnNoCallCommand() { OnNoCall(); }
+    void OnCallAgainCommand() { OnCallAgain(); }
+
+private:
+    // Fonts to the text buttons, pictures to the call buttons.
+    void InitButtons();
+    // The buttons' face in the skin's face and text colours.
+    HBRUSH ButtonFace(CDC* dc);
+    // The buttons to their places for the client size.
+    void LayoutButtons();
+    void ShowButton(CWnd* button, BOOL show);
+    // One play of the selection; `replays` counts the server's corrections of this action so far.
+    BOOL PlaySelection(int replays);
+    // The play went through: the hand, played area, clock and trick move on.
+    void AfterPlay(const int* selection, int n, int next, int trickComplete);
+    // The counts of fives of a play reply (kind-major); TRUE when a chair's captured count rose.
+    BOOL StoreFiveCounts(const int* values);
+    void EndReviews();
+    void ClearPendingCall() { m_pendingCall = 0, m_pendingExtra = -1; }
+    // A two-card call with the pending five waits for the level card (IDC_CALL_AGAIN, clock 6 s).
+    void PrepareFiveCall();
+    BOOL IsOnlookerNow();
+    int OwnChair();
+    void ToggleSlot(int slot);
+    // The own-hand point of a view point.
+    CPoint OwnHandPoint(CPoint point);
+    void PressIfEnabled(UINT id);
+    void UpdateSelectionButtons();
+
+    CButton m_startButton, m_buryButton, m_playButton, m_passButton, m_noCallButton, m_callAgainButton;
+    CButton m_modeAButton, m_modeBButton, m_viewBottomButton, m_wonPointsButton, m_lastTrickButton;
+    CButton m_askWatchButton, m_autoPlayButton, m_screenshotButton;
+    CCallCardButton m_callButtons[kCallButtonCount];
+    HFONT m_boldFont = nullptr;
+    HBRUSH m_faceBrush = nullptr;
+    COLORREF m_faceColor = CLR_INVALID;
+    BOOL m_buttonsReady = FALSE;
+    int m_pendingCall = 0;
+    int m_pendingExtra = -1;
+    // Per chair, the last counts of captured heart and diamond fives.
+    int m_lastFives[4][2]{};
+    int m_slideAnchor = -1;
+    int m_slideSlot = -1;
+    CPoint m_slideLast{0, 0};
+    int m_slideDirection = 0;
+    int m_callMode = 0;
+    UINT_PTR m_collectTimer = 0;
+    UINT_PTR m_askWatchTimer = 0;
+    // ==== End of buttons, commands, play and input
 };

@@ -143,6 +143,7 @@ void CTableView::LoadPngResources() {
 }
 
 HBRUSH CTableView::OnCtlColor(CDC* dc, CWnd* window, UINT ctlColor) {
+    if (ctlColor == CTLCOLOR_BTN && dc) return ButtonFace(dc);
     if (ctlColor != CTLCOLOR_STATIC || !dc) return CGameTableView::OnCtlColor(dc, window, ctlColor);
     dc->SetBkColor(RGB(255, 255, 255));
     dc->SetTextColor(RGB(255, 0, 0));

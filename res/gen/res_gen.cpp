@@ -23,6 +23,7 @@
 #include "res/gen/faces.h"
 #include "res/gen/popup_pictures.h"
 #include "res/gen/card_pictures.h"
+#include "res/gen/call_buttons.h"
 
 namespace {
 
@@ -623,6 +624,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "res_gen: cannot write the default skin\n");
         return 1;
     }
+    if (!WriteCallButtonBitmaps(folder, &program)) return 1;
     if (!WriteCardPictures(folder, &program)) {
         fprintf(stderr, "res_gen: cannot write the card pictures\n");
         return 1;
