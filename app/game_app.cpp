@@ -17,8 +17,8 @@
 #include "app/lobby_messages.h"
 #include "app/lobby_paths.h"
 #include "app/game_table_view.h"
-#include "app/main_frame.h"
 #include "app/seat_layout.h"
+#include "app/main_frame.h"
 #include "app/sign_requests.h"
 #include "app/trace.h"
 #include "app/url_query.h"
@@ -554,9 +554,12 @@ int CGameApp::CountdownMessageBox(const char* text, const char* okCaption, const
     box.SetSingleButton(singleButton);
     box.SetDefaultOk(defaultOk);
     box.SetTextColor(0);
+    Trace("box %s", text ? text : "");
     int result = static_cast<int>(box.DoModal());
     if (seconds) *seconds = box.GetCountdown();
-    return result == IDOK ? IDOK : IDCANCEL;
+    result = result == IDOK ? IDOK : IDCANCEL;
+    Trace("box-ended %d", result);
+    return result;
 }
 
 BOOL CGameApp::ShowCountdownMessage(const char* text, const char* okCaption, const char* cancelCaption, int seconds,

@@ -116,6 +116,7 @@ void CGameFrameWnd::OnTimer(UINT_PTR id) {
         case kCloseTimer:
             KillTimer(kCloseTimer);
             m_closeTimer = 0;
+            Trace("close timer %d", m_closeOnTimer ? 1 : 0);
             if (m_closeOnTimer && AfxGetMainWnd()) PostMessage(WM_CLOSE);
             break;
         case kApplySkinTimer: {
@@ -203,7 +204,10 @@ void CGameFrameWnd::PostNcDestroy() {
 
 void CGameFrameWnd::OnClose() {
     // A box of the flow, timer 3 or a table reset may ask again while the flow waits: one flow only.
-    if (m_closing) return;
+    if (m_closing) {
+        Trace("close ignored");
+        return;
+    }
     m_closing = TRUE;
     if (!RunCloseFlow()) {
         m_closing = FALSE;

@@ -23,9 +23,16 @@ void Trace(const char* format, ...) {
     va_start(args, format);
     vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
+    // One event, one line: texts with line breaks (box texts) keep them as escapes.
+    std::string text;
+    for (const char* c = buffer; *c; ++c) {
+        if (*c == '\r') text += "\\r";
+        else if (*c == '\n') text += "\\n";
+        else text += *c;
+    }
     static std::mutex lock;
     std::lock_guard<std::mutex> guard(lock);
-    std::string line = "mavo: " + GbkToUtf8(buffer) + "\n";
+    std::string line = "mavo: " + GbkToUtf8(text) + "\n";
     fwrite(line.data(), 1, line.size(), stdout);
     fflush(stdout);
 }

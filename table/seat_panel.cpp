@@ -208,14 +208,19 @@ BOOL CSeatPanel::IsChairOffline(int chair) const {
 // ---- Clock
 
 void CSeatPanel::ResetClock() {
+    const int old = m_clock.viewPos;
     m_clock = SEAT_CLOCK{};
     m_clock.viewPos = -1;
+    if (old >= 0 && old <= 3) InvalidateClock(old);
 }
 
 void CSeatPanel::SetClock(int pos, int seconds) {
+    const int old = m_clock.viewPos;
     m_clock.shown = 1;
     m_clock.viewPos = pos;
     m_clock.seconds = seconds;
+    // The clock leaves its old place: the table shows there again.
+    if (old >= 0 && old <= 3 && old != pos) InvalidateClock(old);
 }
 
 void CSeatPanel::StartTurnClock(int pos) {

@@ -189,8 +189,8 @@ public:
     void RedrawSeatPanel(int pos) override { m_seats.RedrawPanel(pos); }
     const char* GetSeatName(int pos) override { return m_seats.GetSeatName(pos); }
     void StartClockTimer() override { CGameTableView::StartClockTimer(); }
-    // The result panel is the round end's; without one there is nothing to stop.
-    void StopResultCountdown() override {}
+    // An open result panel counts down no more (table_view_result.cpp).
+    void StopResultCountdown() override;
     CScorePanelHooks* GetScorePanelHooks() override;
     void ShowInfoMessage(const char* text) override;
 

@@ -289,19 +289,18 @@ void CTableView::OnPlayStart() {
     if (!state || !app) return;
     const BOOL onlooker = app->IsOnlooker();
     ShowCallButtons(FALSE);
-    ShowTableButton(IDC_PASS, FALSE);
-    ShowTableButton(IDC_CALL_MODE_A, FALSE);
-    ShowTableButton(IDC_CALL_MODE_B, FALSE);
+    ShowPassButton(FALSE);
+    ShowCallModeButtonA(FALSE);
+    ShowCallModeButtonB(FALSE);
     const int bankerPos = m_board.ChairToViewPos(state->GetBanker());
     if (state->GetBanker() == app->GetChairNo()) {
         WidenTableColumn(FALSE);
-        if (bankerPos == kViewPosOwn && !onlooker) ShowTableButton(IDC_PLAY, TRUE);
+        if (m_seats.GetClockPos() == kViewPosOwn && !onlooker) ShowPlayButton(TRUE);
     }
     m_board.HideOtherBuryTip();
     if (!onlooker) {
-        if (state->GetCounterCallChair() == app->GetChairNo()) ShowTableButton(IDC_VIEW_BOTTOM, TRUE);
-        ShowTableButton(IDC_WON_POINTS, TRUE);
-        ShowTableButton(IDC_LAST_TRICK, TRUE);
+        if (state->GetCounterCallChair() == app->GetChairNo()) ShowViewBottomButton(TRUE);
+        ShowReviewButtons(TRUE);
         SetAutoPlayButton(1);
     }
     app->AppendChatText("\r\n");
@@ -342,7 +341,7 @@ void CTableView::OnCardsPlayed(const BYTE* body, size_t length) {
     // 1-2: the clock moves on.
     StopOwnTimer(IDT_OFFLINE_WAIT, &m_offlineWaitTimer);
     m_board.KillTimeoutTimer();
-    ShowTableButton(IDC_PLAY, FALSE);
+    ShowPlayButton(FALSE);
     MoveClockTo(nextPos, state->GetPlayTime());
     m_seats.SetTrickComplete(trickComplete);
 
@@ -397,7 +396,7 @@ void CTableView::OnCardsPlayed(const BYTE* body, size_t length) {
     if (trickComplete) {
         StartOwnTimer(IDT_COLLECT_TRICK, kCollectOwnMs, &m_collectTimer);
     } else {
-        ShowTableButton(IDC_PLAY, TRUE);
+        ShowPlayButton(TRUE);
         if (m_board.GetHandCount(kViewPosLeft) == 0) {
             // The round's last cards: all of them at once.
             m_board.SelectAll(kViewPosOwn, TRUE);
@@ -529,9 +528,11 @@ void CTableView::ResetTable() {
     if (CRoundState* state = RoundState()) state->ResetAutoPlayCount();
     memset(m_lastFives, 0, sizeof m_lastFives);
     m_board.KillTimeoutTimer();
-    for (UINT id : {UINT(IDC_PLAY), IDC_BURY, UINT(IDC_PASS), UINT(IDC_VIEW_BOTTOM), UINT(IDC_WON_POINTS),
-                    UINT(IDC_LAST_TRICK)})
-        ShowTableButton(id, FALSE);
+    ShowPlayButton(FALSE);
+    ShowBuryButton(FALSE);
+    ShowPassButton(FALSE);
+    ShowViewBottomButton(FALSE);
+    ShowReviewButtons(FALSE);
     SetAutoPlayButton(-1);
     m_seats.SetOwnAutoPlay(0);
     StopOwnTimer(IDT_SYNC_DELAY, &m_syncDelayTimer);
@@ -563,6 +564,7 @@ void CTableView::OnTableReady() {
         if (state->IsPlayingTricks()) SetAutoPlayButton(1);
         CheckOwnOffline();
     }
+    ClearPendingCall();
     for (int& card : m_turnedBottom) card = -1;
     StopOwnTimer(IDT_TURNED_BOTTOM, &m_turnedBottomTimer);
     state->RedrawInfoPanel();

@@ -223,6 +223,10 @@ void CTableView::PrepareNextRound(int banker, int level) {
     for (int pos = 0; pos < 4; ++pos) m_seats.RedrawStatus(pos);
 }
 
+void CTableView::StopResultCountdown() {
+    if (m_resultPanel) m_resultPanel->SetCountdown(-1);
+}
+
 LRESULT CTableView::OnRefreshRanking(WPARAM, LPARAM) {
     OnResultClosed();
     return 0;

@@ -154,8 +154,8 @@ void CTableView::OnCollectTimer() {
     }
     Trace("table trick collected");
     if (m_seats.GetClockPos() == kViewPosOwn && !IsOwnOnlooker()) {
-        PlaySoundResEx(IDSND_TURN, kSoundAsync | kSoundMemory);
-        ShowTableButton(IDC_PLAY, TRUE);
+        if (CGameApp* app = GetGameApp()) app->PlayGameSound(IDSND_TURN, kSoundAsync | kSoundMemory);
+        ShowPlayButton(TRUE);
     }
     // A review stays over the cleared table.
     if (m_board.lastTrickShown) m_board.ShowLastTrick();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -155,9 +156,11 @@ enum class Take { None, Got, Retry };
 
 // Takes the first message of `list` that passes the filter. A message whose window has gone is
 // dropped and its payload freed (outside the lock), after which the caller looks again.
+// Looks at the first `limit` records only (all by default).
 Take TakeQueuedLocked(std::unique_lock<std::mutex>& lock, std::deque<QueuedMessage>& list, MSG* out,
-                      HWND filter, UINT min, UINT max, bool remove) {
-    for (auto it = list.begin(); it != list.end(); ++it) {
+                      HWND filter, UINT min, UINT max, bool remove, size_t limit = SIZE_MAX) {
+    const auto end = list.begin() + static_cast<std::ptrdiff_t>(std::min(limit, list.size()));
+    for (auto it = list.begin(); it != end; ++it) {
         if (!InRange(it->msg.message, min, max)) continue;
         if (it->msg.hwnd && !FindWindowLocked(it->msg.hwnd)) {
             QueuedMessage dead = *it;
@@ -210,9 +213,21 @@ bool NextMessage(MSG* out, HWND filter, UINT min, UINT max, bool remove, bool wa
         Take take = TakeQueuedLocked(lock, q->posted, out, filter, min, max, remove);
         if (take == Take::Retry) continue;
         if (take == Take::Got) return true;
-        // Input from the display becomes window messages when the queue reaches it, in its place.
+        // Input from the display becomes window messages when the queue reaches it, in its place:
+        // input already cooked ahead of it goes first, since what it does (a Tab moving the focus)
+        // decides where the later input goes. Raw input behind messages that the filter leaves is
+        // cooked all the same.
         auto raw = std::find_if(q->input.begin(), q->input.end(),
                                 [](const QueuedMessage& m) { return m.msg.message == kRawInputMessage; });
+        if (raw != q->input.begin() && raw != q->input.end()) {
+            take = TakeQueuedLocked(lock, q->input, out, filter, min, max, remove,
+                                    static_cast<size_t>(raw - q->input.begin()));
+            if (take == Take::Retry) continue;
+            if (take == Take::Got) {
+                if (remove) platform_detail::NoteInputTakenLocked(*out);
+                return true;
+            }
+        }
         if (raw != q->input.end()) {
             size_t at = static_cast<size_t>(raw - q->input.begin());
             QueuedMessage record = *raw;

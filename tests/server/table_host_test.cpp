@@ -144,6 +144,26 @@ TEST(TableHostSteps, CallsOutOfPhaseOrNotHeldAreRefused) {
     EXPECT_EQ(table.host.Call(kRemote, -1, 0, -1), STEP_NO_PERMISSION);
 }
 
+TEST(TableHostSteps, TheClientsGiveUpAfterTheBankersIsTakenOnce) {
+    // A seed whose banker is an automatic chair: its give-up closes the calling for the remote chair.
+    for (uint64_t seed = 1; seed < 20; ++seed) {
+        RemoteChairTable table(seed);
+        ASSERT_EQ(table.host.Phase(), TP_CALLING) << table.host.Error();
+        if (table.host.Rules().GetBanker() == kRemote) continue;
+        for (int guard = 0; guard < 200 && table.host.Phase() == TP_CALLING; ++guard) {
+            table.host.Acknowledge(kRemote);
+            int64_t due = table.host.NextDue();
+            table.host.Tick(due > table.host.Now() ? due : table.host.Now() + 100);
+        }
+        ASSERT_NE(table.host.Phase(), TP_CALLING) << "the banker gave up";
+        EXPECT_EQ(table.host.Call(kRemote, -1, 0, -1), STEP_OK) << "the give-up the client sends after the banker's";
+        EXPECT_EQ(table.host.Call(kRemote, -1, 0, -1), STEP_NO_PERMISSION) << "a second one";
+        EXPECT_EQ(table.host.Call(kRemote, table.Hand(kRemote)[0], 1, -1), STEP_NO_PERMISSION);
+        return;
+    }
+    FAIL() << "no seed with an automatic banker";
+}
+
 TEST(TableHostSteps, LegalPlayIsAcceptedAndReported) {
     RemoteChairTable table(5);
     ASSERT_TRUE(table.Reach(TP_TRICKS));

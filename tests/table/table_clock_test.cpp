@@ -212,3 +212,136 @@ TEST_F(OnlookerRoundTest, AnOnlookerSendsNothing) {
     EXPECT_EQ(m_view->CountCommand(IDC_BURY), 0);
     EXPECT_EQ(State().GetAutoPlayCount(), 0);
 }
+
+TEST_F(RoundTest, TheDealsEndGivesUpForTheOwnBankerAndAsksTheOthersToGoOnInRoundOne) {
+    for (int banker : {2, 0}) {
+        SCOPED_TRACE(banker == 2 ? "the own chair is the banker" : "another chair is the banker");
+        m_app.requester.sent.clear();
+        State().SetStatus(0);
+        State().Snapshot().boutNumber = 1;
+        State().SetBanker(banker);
+        State().SetCaller(-1);
+        State().SetCallCount(0);
+        m_view->SetTimer(IDT_DEAL_DONE, 10, nullptr);
+        Run(100);
+        EXPECT_TRUE(SentRequests().empty()) << "half a second first";
+        Run(500);
+        if (banker != 2) {
+            EXPECT_EQ(CountSent(REQ_CALL_TRUMP), 0);
+            EXPECT_EQ(CountSent(REQ_CONTINUE), 1);
+            continue;
+        }
+        const Sent* giveUp = LastSent(REQ_CALL_TRUMP);
+        ASSERT_NE(giveUp, nullptr);
+        EXPECT_EQ(HeadInt(*giveUp, 16), -1);
+        EXPECT_EQ(HeadInt(*giveUp, 28), 0);
+        EXPECT_EQ(CountSent(REQ_CONTINUE), 1) << "after the give-up";
+        EXPECT_EQ(State().GetStatus(), TS_BURYING);
+    }
+}
+
+TEST_F(RoundTest, AFailedThrowStaysTwoSecondsAndAFaceUpPlayHalfASecond) {
+    PlayPhase(SevenCards(), 7, kViewPosRight, 20);
+    std::vector<BYTE> thrown = Zeros(84 + 8);
+    PutInt(thrown, 4, 1);
+    PutInt(thrown, 80, 2);
+    PutInt(thrown, 84, 11);
+    PutInt(thrown, 88, 12);
+    DWORD before = GetTickCount();
+    Dispatch(NTF_THROW_SHOWN, thrown);
+    EXPECT_EQ(GetTickCount() - before, 2000u);
+    EXPECT_EQ(Board().CountPlayed(kViewPosRight), 2);
+    EXPECT_EQ(m_sounds.Count(IDSND_THROW_FAILED), 1);
+
+    // The own (face-up) hand's play shows selected for half a second; a face-down one does not wait.
+    PlayedBody own;
+    own.chair = 2;
+    own.next = 1;
+    own.left = 6;
+    own.first = 1;
+    own.cards = {5};
+    before = GetTickCount();
+    Dispatch(NTF_CARDS_PLAYED, own.Build());
+    EXPECT_EQ(GetTickCount() - before, 500u);
+    EXPECT_EQ(Board().GetHandCount(kViewPosOwn), 6);
+    EXPECT_EQ(Board().FindCardSlot(kViewPosOwn, 5), -1);
+    PlayedBody right = own;
+    right.chair = 1;
+    right.next = 0;
+    right.first = 0;
+    right.cards = {6};
+    before = GetTickCount();
+    Dispatch(NTF_CARDS_PLAYED, right.Build());
+    EXPECT_EQ(GetTickCount() - before, 0u);
+}
+
+TEST_F(OnlookerRoundTest, TheWatchedHandShowsOnlyForTheWatchedChairAndARefusalTurnsItDown) {
+    PlayPhase(SevenCards(), 7, kViewPosTop, 20);
+    Board().SetHandFaceDown(kViewPosOwn, TRUE);
+    std::vector<BYTE> other = Zeros(12 + 4 * 7);
+    PutInt(other, 4, 1);
+    PutInt(other, 8, 7);
+    for (int i = 0; i < 7; ++i) PutInt(other, 12 + 4 * i, 70 + i);
+    Dispatch(NTF_WATCHED_HAND, other);
+    EXPECT_FALSE(Board().IsHandVisible(kViewPosOwn)) << "another chair's hand";
+    std::vector<BYTE> watched = other;
+    PutInt(watched, 4, 2);
+    Dispatch(NTF_WATCHED_HAND, watched);
+    EXPECT_TRUE(Board().IsHandVisible(kViewPosOwn));
+    EXPECT_EQ(Board().GetHandCount(kViewPosOwn), 7);
+    for (int card = 70; card < 77; ++card) EXPECT_NE(Board().FindCardSlot(kViewPosOwn, card), -1) << card;
+    EXPECT_EQ(m_sounds.Count(IDSND_HAND_UPDATE), 1);
+    std::vector<BYTE> refused = Zeros(24);
+    PutInt(refused, 16, 500);
+    PutInt(refused, 20, 0);
+    Dispatch(NTF_VIEW_CARDS_ANSWER, refused);
+    EXPECT_FALSE(Board().IsHandVisible(kViewPosOwn));
+    EXPECT_EQ(m_sounds.Count(IDSND_HAND_UPDATE), 2);
+    EXPECT_TRUE(SentRequests().empty());
+}
+
+TEST_F(RoundTest, AnOfflineSeatIsReportedAfterNinetySecondsUnlessItsPlayComes) {
+    for (bool plays : {false, true}) {
+        SCOPED_TRACE(plays ? "the seat plays" : "the seat stays away");
+        m_app.requester.sent.clear();
+        PlayPhase(SevenCards(), 7, kViewPosTop, 20);
+        State().SetStatus(TS_CALLING | TS_BURYING);  // outside tricks the clock goes to the seat
+        std::vector<BYTE> flags = Zeros(16);
+        PutInt(flags, 4 * 0, 1);  // chair 0: the top seat
+        Dispatch(NTF_CHAIR_WAIT, flags);
+        ASSERT_NE(m_view->GetOfflineWaitTimer(), 0u);
+        EXPECT_EQ(Seats().GetClockPos(), kViewPosTop);
+        EXPECT_EQ(Seats().GetClockSeconds(), 90);
+        if (plays) {
+            PlayedBody play;
+            play.chair = 0;
+            play.next = 3;
+            play.left = 6;
+            play.first = 1;
+            play.cards = {11};
+            Dispatch(NTF_CARDS_PLAYED, play.Build());
+            EXPECT_EQ(m_view->GetOfflineWaitTimer(), 0u);
+        }
+        m_view->StopClockTimer();  // the wait alone
+        Run(90000);
+        const Sent* report = LastSent(REQ_WAIT_EXPIRED);
+        if (plays) {
+            EXPECT_EQ(report, nullptr);
+            continue;
+        }
+        ASSERT_NE(report, nullptr);
+        EXPECT_EQ(HeadInt(*report, 16), 0) << "the chair whose clock is shown";
+    }
+}
+
+TEST_F(RoundTest, ANewPlayersTableReadyShowsTheStartAndTheWholeDeck) {
+    m_frame->ShowWindow(SW_SHOW);
+    m_view->OnInitialUpdate();
+    ASSERT_FALSE(m_view->IsButtonShown(IDC_START));
+    m_view->SendMessage(WM_TABLE_READY, 0, 0);
+    EXPECT_TRUE(m_view->IsButtonShown(IDC_START));
+    EXPECT_FALSE(m_view->IsButtonShown(IDC_ASK_WATCH));
+    int deck = 0;
+    for (const CARD_SLOT& s : Board().deck) deck += s.present;
+    EXPECT_GT(deck, 0) << "the deck waits on the table";
+}

@@ -234,3 +234,36 @@ TEST_F(NotifyTest, MalformedBodiesChangeNothing) {
     Dispatch(NTF_CARDS_PLAYED, good.Build());
     EXPECT_EQ(Board().GetHandCount(kViewPosLeft), 6);
 }
+
+TEST_F(NotifyTest, TheClockLeavingASeatRepaintsItsOldPlace) {
+    m_frame->ShowWindow(SW_SHOW);
+    PlayPhase(Cards33({5, 7, 9, 60, 62, 85, 90}), 7, kViewPosTop, 20);
+    const CRect old = Seats().GetClockRect(kViewPosLeft);
+    auto pixels = [&] {
+        m_view->UpdateWindow();
+        std::vector<COLORREF> p;
+        for (int y = old.top; y < old.bottom; ++y)
+            for (int x = old.left; x < old.right; ++x) {
+                POINT at{x, y};
+                m_view->ClientToScreen(&at);
+                CRect frame;
+                m_frame->GetWindowRect(&frame);
+                p.push_back(m_display->Pixel(m_frame->GetSafeHwnd(), at.x - frame.left, at.y - frame.top));
+            }
+        return p;
+    };
+    m_view->Invalidate(FALSE);
+    const std::vector<COLORREF> table = pixels();
+    Seats().SetClock(kViewPosLeft, 20);
+    Seats().RedrawClock();
+    ASSERT_NE(pixels(), table) << "the clock shows at the left seat";
+    PlayedBody play;
+    play.chair = 3;
+    play.next = 2;
+    play.left = 6;
+    play.first = 1;
+    play.cards = {11};
+    Dispatch(NTF_CARDS_PLAYED, play.Build());
+    ASSERT_EQ(Seats().GetClockPos(), kViewPosOwn);
+    EXPECT_EQ(pixels(), table) << "the left seat's clock is gone";
+}

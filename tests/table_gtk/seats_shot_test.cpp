@@ -97,6 +97,8 @@ TEST(SeatsShotTest, TheSeatsAndTheRoundStateOnTheScreen) {
                             MAVO_CLIENT_PATH, "--port", std::to_string(server.Port()), "--title", "测试房间"});
         std::string line;
         ASSERT_TRUE(lobby.WaitNth("mavo: snapshot accepted", 1));
+        // In the game before the table's notifications come.
+        ASSERT_TRUE(lobby.WaitNth("mavo: entered", 1));
 
         // The table's four players (the own user 777 in chair 2) and a hand start of the second round.
         const int32_t users[4] = {501, 502, 777, 504};
@@ -136,21 +138,19 @@ TEST(SeatsShotTest, TheSeatsAndTheRoundStateOnTheScreen) {
         ASSERT_EQ(server.Command("push 225105 data=" + Hex(banker)), "ok push");
         ASSERT_TRUE(lobby.WaitLine("mavo: hook table.OnBankerSet ", &line, 10000));
 
-        // Where the table pane is, from its last size line.
+        // Where the table pane is, from its last size line (read again while waiting: the window
+        // manager may still be laying the frame out), and the screen read until the info panel's call
+        // and the banker's clock (the last things drawn, on the backend's own thread) are there.
         int vx = 0, vy = 0, w = 0, h = 0;
-        std::vector<std::string> sizes = lobby.Lines("mavo: table-view ");
-        ASSERT_FALSE(sizes.empty());
-        std::string size = sizes.back();
-        sscanf(size.c_str(), "mavo: table-view x=%d y=%d width=%d height=%d", &vx, &vy, &w, &h);
-        ASSERT_GT(w, 600) << size;
-        ASSERT_GT(h, 500) << size;
-
-        // The backend shows what the view drew on its own thread: read the screen until the info
-        // panel's call and the banker's clock (the last things drawn) are there.
+        std::string size;
         const int P = 27;
-        const int clockLeft = vx + w - 30, clockTop = vy + h / 2 - 160 - 24;
         cairo_surface_t* shot = nullptr;
-        for (int i = 0; i < 300; ++i) {
+        for (int i = 0; i < 750; ++i) {
+            std::vector<std::string> sizes = lobby.Lines("mavo: table-view ");
+            ASSERT_FALSE(sizes.empty());
+            size = sizes.back();
+            sscanf(size.c_str(), "mavo: table-view x=%d y=%d width=%d height=%d", &vx, &vy, &w, &h);
+            const int clockLeft = vx + w - 30, clockTop = vy + h / 2 - 160 - 24;
             if (shot) cairo_surface_destroy(shot);
             shot = CaptureScreen();
             ASSERT_NE(shot, nullptr);
@@ -159,6 +159,8 @@ TEST(SeatsShotTest, TheSeatsAndTheRoundStateOnTheScreen) {
                 break;
             usleep(20000);
         }
+        ASSERT_GT(w, 600) << size;
+        ASSERT_GT(h, 500) << size;
         std::filesystem::create_directories(MAVO_SHOTS_DIR);
         std::string png = std::string(MAVO_SHOTS_DIR) + "/seats-roundstate.png";
         ASSERT_EQ(cairo_surface_write_to_png(shot, png.c_str()), CAIRO_STATUS_SUCCESS);

@@ -424,6 +424,19 @@ TEST_F(KeyboardDialog, SpaceOnAFocusedButtonClicksItOnce) {
     EXPECT_FALSE(SendMessage(Item(101), BM_GETSTATE, 0, 0) & BST_PUSHED);
 }
 
+TEST_F(KeyboardDialog, KeysTypedAheadGoWhereTheKeysBeforeThemMovedTheFocus) {
+    // Tab and Space arrive together, before the thread reads either: the Tab moves the focus from
+    // the edit to "Other", and the Space presses "Other", not the edit the focus was on.
+    ASSERT_EQ(GetFocus(), Item(100));
+    DisplayKeyEvent(dialog, WM_KEYDOWN, VK_TAB, 1);
+    DisplayKeyEvent(dialog, WM_KEYUP, VK_TAB, 1 | KF_REPEAT_BIT | KF_UP_BIT);
+    DisplayKeyEvent(dialog, WM_KEYDOWN, VK_SPACE, 1);
+    DisplayKeyEvent(dialog, WM_KEYUP, VK_SPACE, 1 | KF_REPEAT_BIT | KF_UP_BIT);
+    PumpDialog(dialog);
+    EXPECT_EQ(GetFocus(), Item(101));
+    EXPECT_EQ(commands.entries, (std::vector<std::string>{"101:0"}));
+}
+
 TEST_F(KeyboardDialog, CloseCommandAsksForCancelUnlessCloseOrCancelIsDisabled) {
     SendMessage(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_EQ(commands.entries, (std::vector<std::string>{"2:0"}));

@@ -149,6 +149,20 @@ std::string XUser::Title(unsigned long window) {
     return title;
 }
 
+unsigned long XUser::FindTitled(const std::string& title) {
+    Window root, parent, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count)) return 0;
+    unsigned long found = 0;
+    // Children come bottom to top: the last match is the one stacked highest.
+    for (unsigned int i = 0; i < count; ++i) {
+        NativeGeometry geometry;
+        if (Geometry(children[i], &geometry) && geometry.viewable && Title(children[i]) == title) found = children[i];
+    }
+    if (children) XFree(children);
+    return found;
+}
+
 bool XUser::HasInputFocus(unsigned long window) {
     Window focus;
     int revert;

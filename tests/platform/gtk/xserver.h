@@ -46,6 +46,8 @@ public:
     bool Geometry(unsigned long window, NativeGeometry* geometry);
     // _NET_WM_NAME (UTF-8), else WM_NAME.
     std::string Title(unsigned long window);
+    // A viewable top-level window with that title (the newest when several), 0 when there is none.
+    unsigned long FindTitled(const std::string& title);
     bool HasInputFocus(unsigned long window);
     void Focus(unsigned long window);
 

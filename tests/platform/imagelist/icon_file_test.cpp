@@ -111,7 +111,7 @@ protected:
         std::string path = m_folder + "/icon" + std::to_string(m_count++) + ".ico";
         FILE* f = fopen(path.c_str(), "wb");
         if (f) {
-            fwrite(bytes.data(), 1, bytes.size(), f);
+            if (!bytes.empty()) fwrite(bytes.data(), 1, bytes.size(), f);
             fclose(f);
         }
         return path;
