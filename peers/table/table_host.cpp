@@ -54,6 +54,7 @@ TABLE_TIMES FastTableTimes() {
     times.play = 2;
     times.counterCall = 2;
     times.bury = 5;
+    times.dealing = 10;
     return times;
 }
 
@@ -233,7 +234,7 @@ void CTableHost::BeginHand() {
     m_turnDue = -1;
     m_playsInTrick = 0;
     m_firstPlayOfHand = true;
-    m_callingEnds = m_now + static_cast<int64_t>(m_times.counterCall) * 1000;
+    m_callingEnds = m_now + static_cast<int64_t>(std::max(m_times.counterCall, m_times.dealing)) * 1000;
     for (int chair = 0; chair < kChairs; ++chair) {
         m_gaveUp[chair] = m_called[chair] = m_acked[chair] = m_gaveUpFor[chair] = false;
         m_callDue[chair] = m_remote[chair] && m_present[chair] ? -1 : m_now + m_paceMs;

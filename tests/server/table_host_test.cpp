@@ -330,6 +330,40 @@ TEST(TableHostClock, ALateGiveUpOfARemoteBankerIsTakenAsTheOneGivenForIt) {
     EXPECT_EQ(tried, 2) << "no seed made the remote chair the first banker";
 }
 
+// With the fast clocks the calling still outlasts a remote chair's deal on screen: its give-up at the
+// deal's end (about 7 s) is taken in the calling, not refused after it.
+TEST(TableHostClock, TheFastCallingStaysOpenForARemoteChairsDeal) {
+    int tried = 0;
+    for (uint64_t seed = 1; seed <= 40 && tried < 2; ++seed) {
+        CSeededRulesRandom random(seed);
+        IRulesRandom* previous = SetRulesRandom(&random);
+        CTableHost host;
+        host.SeatPlayers();
+        host.SetChecking(true);
+        host.SetTimes(FastTableTimes());
+        host.SetPace(100);
+        host.SetRemote(kRemote, true);
+        host.Tick(0);
+        ASSERT_EQ(host.Start(kRemote), STEP_OK);
+        if (host.Phase() == TP_CALLING && host.Rules().GetBanker() != kRemote) {
+            ++tried;
+            for (int64_t t = 100; t <= 7500; t += 100) host.Tick(t);
+            EXPECT_EQ(host.Phase(), TP_CALLING) << "seed " << seed << ": the calling closed under the deal";
+            EXPECT_EQ(host.Call(kRemote, -1, 0, -1), STEP_OK) << "seed " << seed;
+            for (int guard = 0; guard < 100 && host.Phase() == TP_CALLING; ++guard) {
+                int64_t due = host.NextDue();
+                ASSERT_GE(due, 0);
+                host.Tick(std::max(due, host.Now()));
+            }
+            EXPECT_NE(host.Phase(), TP_CALLING) << "the calling never closed";
+            EXPECT_LE(host.Now(), 10000 + 100) << "the banker gave up once every chair had";
+            EXPECT_EQ(host.Error(), "");
+        }
+        SetRulesRandom(previous);
+    }
+    EXPECT_EQ(tried, 2);
+}
+
 TEST(TableHostMatch, MatchHandsEndsTheMatchAndANewOneStarts) {
     CSeededRulesRandom random(4);
     IRulesRandom* previous = SetRulesRandom(&random);
