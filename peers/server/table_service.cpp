@@ -178,6 +178,7 @@ void CTableService::OnTableEvent(const TABLE_EVENT& event) {
         m_deal.clear();
     }
     if (m_playerChair < 0 || !m_playerPresent) return;
+    if (m_playerBankerGivingUp && event.kind == TABLE_EVENT::TRUMP_CALLED && event.chair == m_playerChair) return;
     NOTICE notice;
     if (!BuildNotice(*m_host, event, m_playerChair, UserIdOf(event.chair), &notice)) return;
     if (m_builtHook) m_builtHook(notice, *m_host);
@@ -288,7 +289,10 @@ bool CTableService::Handle(Request& r) {
             step = m_host->Start(chair);
             break;
         case REQ_CALL_TRUMP:
+            // The client takes its banker's give-up coming back for the others' cue and gives up again.
+            m_playerBankerGivingUp = r.At(28) == 0 && chair == m_host->Rules().GetBanker();
             step = m_host->Call(chair, r.At(16), r.At(28), r.At(32));
+            m_playerBankerGivingUp = false;
             break;
         case REQ_COUNTER_CALL:
             step = m_host->CounterCall(chair, r.At(16), r.At(28), r.At(32));

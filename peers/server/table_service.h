@@ -98,6 +98,8 @@ private:
     PLAYER_ENTRY m_entries[4] = {};
     SESSION_LINK m_player;
     bool m_playerPresent = false;
+    // The player's own banker give-up is being taken: its notice is not sent back to it.
+    bool m_playerBankerGivingUp = false;
     std::vector<NOTICE> m_outbox;
     std::vector<int> m_deal;  // the next hand's scripted deal, empty: none
     std::thread m_clock;

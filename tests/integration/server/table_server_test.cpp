@@ -55,6 +55,7 @@ public:
                 EXPECT_EQ(Int(b, 16), r.GetBanker());
                 EXPECT_EQ(Int(b, 44), host.Times().firstPlay);
                 ++hands;
+                if (Int(b, 16) == kChair) ++ownBanker;
                 break;
             }
             case NTF_TRUMP_CALLED: {
@@ -65,6 +66,8 @@ public:
                     EXPECT_EQ(r.GetBestCaller(), chair);
                 } else {
                     EXPECT_EQ(chair, r.GetBanker()) << "only the banker's give-up is told";
+                    // The client would take its own give-up for the banker's cue and give up again.
+                    EXPECT_NE(chair, kChair) << "the player's own give-up came back to it";
                 }
                 break;
             }
@@ -138,7 +141,7 @@ public:
         }
     }
     // Read by the test's thread while the server's threads write them.
-    std::atomic<int> hands{0}, plays{0}, lastFlags{-1};
+    std::atomic<int> hands{0}, plays{0}, lastFlags{-1}, ownBanker{0};
 
 private:
     std::mutex m_lock;
@@ -184,6 +187,23 @@ TEST(TableServer, WholeHandOverLoopbackMatchesTheEngine) {
     EXPECT_EQ(checker.hands, 1);
     EXPECT_GE(checker.plays, 25);
     EXPECT_NE(checker.lastFlags, -1);
+    checker.ExpectDelivered();
+}
+
+// Hands where the player is the banker and gives up itself: its give-up is not sent back to it.
+TEST(TableServer, TheBankersOwnGiveUpIsNotSentBackToIt) {
+    Checker checker;  // outlives the server, whose clock calls it
+    TableServer server(TestTable(1));
+    CTableProbe probe{PROBE_OPTIONS()};
+    Hook(server, probe, checker);
+    ASSERT_TRUE(Seat(probe, server));
+    for (int i = 0; i < 6 && checker.ownBanker == 0; ++i) {
+        PROBE_HAND hand;
+        std::string error;
+        ASSERT_TRUE(probe.PlayHand(&hand, &error)) << error;
+        EXPECT_EQ(hand.refused, 0);
+    }
+    EXPECT_GE(checker.ownBanker, 1) << "the player was never the banker";
     checker.ExpectDelivered();
 }
 
