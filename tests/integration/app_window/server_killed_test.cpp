@@ -70,22 +70,33 @@ TEST(ServerKilledWindowTest, AClientMidHandShowsTheLostConnectionAndEndsWhenTheB
         ASSERT_TRUE(lobby.WaitLine("mavo: table tricks", nullptr, 30000)) << "the tricks never began";
         // Mid-hand: the client has played and the trick goes on around it.
         ASSERT_TRUE(server.WaitLine("received play-cards user=777", nullptr, 15000)) << "the client never played";
+        // Killed between the client's requests: its play answered, its next own turn a trick away.
+        ASSERT_TRUE(server.WaitLine("reply 221080", nullptr, 5000));
+        usleep(200000);
         auto killed = std::chrono::steady_clock::now();
         server.Kill();
         std::string line;
-        ASSERT_TRUE(lobby.WaitLine("mavo: connection lost", &line, 3000)) << "no connection-lost box";
+        // Waited for longer than the bound, to tell a late box from none.
+        if (!lobby.WaitLine("mavo: connection lost", &line, 10000)) {
+            std::string last;
+            auto lines = lobby.Lines("");
+            for (size_t i = lines.size() > 12 ? lines.size() - 12 : 0; i < lines.size(); ++i) last += "\n" + lines[i];
+            FAIL() << "no connection-lost box; the client's last lines:" << last;
+        }
         auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - killed);
         // A second is the goal; the bound leaves room for a sanitized client on a loaded machine.
         EXPECT_LT(ms.count(), 2000) << "the box came " << ms.count() << " ms after the kill";
         EXPECT_TRUE(lobby.Lines("client-").empty()) << "the client waits for the box";
-        // The table's clocks and the trick's timers keep running behind the box: still no crash.
-        usleep(1500000);
+        // Answered soon, as a user would: behind the box the table's clocks still run, and a play they
+        // send on the dead connection reloads the table and relaunches the program (the box goes with it).
+        usleep(300000);
         EXPECT_TRUE(lobby.Lines("client-").empty()) << "the client ended before the box was answered";
         XUser user;
         ASSERT_TRUE(user.Ok());
         user.Tap("Return");
         ASSERT_TRUE(lobby.WaitLine("client-", &line, 10000)) << "the client did not end after the box";
         EXPECT_EQ(line, "client-exited 0");
+        EXPECT_TRUE(lobby.Lines("mavo: relaunch").empty()) << "the client relaunched instead of ending";
         lobby.Write("quit");
         EXPECT_TRUE(lobby.Wait());
     }
