@@ -37,6 +37,8 @@ void OpenDevice(const std::shared_ptr<DeviceOpening>& opening, const std::string
     want.samples = 1024;
     // No allowed changes: SDL converts to whatever the hardware takes.
     SDL_AudioDeviceID device = initialised ? SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0) : 0;
+    // What SDL keeps for this thread goes with it.
+    SDL_TLSCleanup();
     std::lock_guard<std::mutex> guard(opening->lock);
     opening->initialised = initialised;
     opening->device = device;
