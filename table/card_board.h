@@ -247,12 +247,18 @@ private:
     // `invalidate` the window's own paint cycle consumes the rectangle.
     void RepaintRect(const CRect& rect, BOOL invalidate, const std::function<void(CDC*)>& layers);
     void PaintPlayedAreas(CARD_SLOT (*areas)[kHandSlots]);
+    // A played area's repaint over `rect`: what lies there in the frame's order, the area `skip`
+    // (-1: none) left out.
+    void RepaintPlayedLayers(const CRect& rect, int skip);
     void EndReview(int* flag, UINT_PTR timer);
     CRect OwnCardRect(int slot);
     void RepaintWholeView();
 
     CCardBoardHost* m_host = nullptr;
     std::unique_ptr<DefaultHost> m_defaultHost;
+    // Where each played area's cards were last painted at once: a new set that covers less must
+    // clear the rest.
+    CRect m_playedShown[4];
     HMODULE m_cardModule = nullptr;
     HBITMAP m_faces[54]{};
     HBITMAP m_extras[8]{};

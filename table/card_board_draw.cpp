@@ -194,24 +194,38 @@ void CCardBoard::PaintHand(int pos) {
 void CCardBoard::PaintPlayed(int pos) {
     if (pos < 0 || pos > 3) return;
     CRect rect = GetPlayedCardsRect(pos);
-    if (rect.IsRectEmpty()) return;
-    RepaintRect(rect, TRUE, [&](CDC* dc) { DrawPlayed(dc, pos); });
+    CRect wide;
+    wide.UnionRect(&rect, &m_playedShown[pos]);
+    m_playedShown[pos] = rect;
+    if (wide.IsRectEmpty()) return;
+    if (wide == rect)
+        RepaintRect(rect, TRUE, [&](CDC* dc) { DrawPlayed(dc, pos); });
+    else
+        RepaintPlayedLayers(wide, -1);
 }
 
 void CCardBoard::RepaintPlayed(int pos) {
     if (pos < 0 || pos > 3) return;
-    CRect rect = GetPlayedCardsRect(pos);
+    CRect rect;
+    CRect cards = GetPlayedCardsRect(pos);
+    rect.UnionRect(&cards, &m_playedShown[pos]);
+    m_playedShown[pos].SetRectEmpty();
     if (rect.IsRectEmpty()) return;
+    RepaintPlayedLayers(rect, pos);
+    GetHost()->ClearBubbles();
+}
+
+void CCardBoard::RepaintPlayedLayers(const CRect& rect, int skip) {
     RepaintRect(rect, TRUE, [&](CDC* dc) {
         DrawDeck(dc);
         if (!bottomOnTop) DrawBottom(dc);
-        for (int other = 0; other < 4; ++other)
-            if (other != pos && Crosses(GetPlayedCardsRect(other), rect)) DrawPlayed(dc, other);
+        for (int other : {kViewPosLeft, kViewPosTop, kViewPosRight})
+            if (other != skip && Crosses(GetPlayedCardsRect(other), rect)) DrawPlayed(dc, other);
         if (bottomOnTop) DrawBottom(dc);
+        if (skip != kViewPosOwn && Crosses(GetPlayedCardsRect(kViewPosOwn), rect)) DrawPlayed(dc, kViewPosOwn);
         CCardBoardHost* host = GetHost();
         if (Crosses(host->GetAutoPlayRect(), rect)) host->DrawAutoPlay(dc);
     });
-    GetHost()->ClearBubbles();
 }
 
 void CCardBoard::PaintBottom() {

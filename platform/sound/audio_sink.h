@@ -30,8 +30,9 @@ public:
     virtual bool IsPlaying() = 0;
 };
 
-// The SDL2 sink. It opens the audio device at its first Start and keeps it; a device that cannot be
-// opened makes every Start fail at once. `driver` names an SDL audio driver ("dummy" in tests);
+// The SDL2 sink. Its first Start opens the audio device on a thread of its own and waits for it at most
+// 300 ms (SDL may block far longer, on the session bus); Starts fail until the device is open, and for
+// good once it could not be opened. `driver` names an SDL audio driver ("dummy" in tests);
 // nullptr lets SDL choose (SDL_AUDIODRIVER is honoured). One SDL sink per process at a time.
 std::unique_ptr<AudioSink> CreateSdlAudioSink(const char* driver = nullptr);
 

@@ -1,17 +1,62 @@
 #include <SDL.h>
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/sound/audio_sink.h"
 
 namespace {
 
+// Opening the device can block for a long time: SDL may ask the session bus, and without one libdbus
+// starts its own through the X display, which can hang. It is opened on a thread of its own, and the
+// caller (the user-interface thread, most often) waits for it a short while only; until it is open,
+// sounds are dropped.
+struct DeviceOpening {
+    enum State { kIdle, kOpening, kReady, kFailed };
+    std::mutex lock;
+    std::condition_variable done;
+    State state = kIdle;
+    bool initialised = false;
+    SDL_AudioDeviceID device = 0;
+    SDL_AudioSpec spec{};
+};
+
+constexpr auto kOpenWait = std::chrono::milliseconds(300);
+
+void OpenDevice(const std::shared_ptr<DeviceOpening>& opening, const std::string& driver) {
+    // Audio is all the platform asks of SDL: signals stay the program's.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    bool initialised = (driver.empty() ? SDL_InitSubSystem(SDL_INIT_AUDIO) : SDL_AudioInit(driver.c_str())) == 0;
+    SDL_AudioSpec want{}, got{};
+    want.freq = 44100;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    // No allowed changes: SDL converts to whatever the hardware takes.
+    SDL_AudioDeviceID device = initialised ? SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0) : 0;
+    // What SDL keeps for this thread goes with it.
+    SDL_TLSCleanup();
+    std::lock_guard<std::mutex> guard(opening->lock);
+    opening->initialised = initialised;
+    opening->device = device;
+    opening->spec = got;
+    opening->state = device ? DeviceOpening::kReady : DeviceOpening::kFailed;
+    opening->done.notify_all();
+}
+
 class SdlAudioSink : public AudioSink {
 public:
-    explicit SdlAudioSink(const char* driver) : m_driver(driver ? driver : "") {}
+    explicit SdlAudioSink(const char* driver)
+        : m_driver(driver ? driver : ""), m_opening(std::make_shared<DeviceOpening>()) {}
     ~SdlAudioSink() override {
-        if (m_device) SDL_CloseAudioDevice(m_device);
-        if (!m_initialised) return;
+        std::lock_guard<std::mutex> guard(m_opening->lock);
+        // An opening still under way keeps its state alive and leaves what it opens to the process's end.
+        if (m_opening->state == DeviceOpening::kOpening) return;
+        if (m_opening->device) SDL_CloseAudioDevice(m_opening->device);
+        if (!m_opening->initialised) return;
         if (m_driver.empty())
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
         else
@@ -39,22 +84,15 @@ public:
 private:
     bool Open() {
         if (m_device) return true;
-        if (m_failed) return false;
-        m_failed = true;
-        // Audio is all the platform asks of SDL: signals stay the program's.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        int status = m_driver.empty() ? SDL_InitSubSystem(SDL_INIT_AUDIO) : SDL_AudioInit(m_driver.c_str());
-        if (status != 0) return false;
-        m_initialised = true;
-        SDL_AudioSpec want{};
-        want.freq = 44100;
-        want.format = AUDIO_S16SYS;
-        want.channels = 2;
-        want.samples = 1024;
-        // No allowed changes: SDL converts to whatever the hardware takes.
-        m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &m_spec, 0);
-        if (!m_device) return false;
-        m_failed = false;
+        std::unique_lock<std::mutex> guard(m_opening->lock);
+        if (m_opening->state == DeviceOpening::kIdle) {
+            m_opening->state = DeviceOpening::kOpening;
+            std::thread(OpenDevice, m_opening, m_driver).detach();
+        }
+        m_opening->done.wait_for(guard, kOpenWait, [&] { return m_opening->state != DeviceOpening::kOpening; });
+        if (m_opening->state != DeviceOpening::kReady) return false;
+        m_device = m_opening->device;
+        m_spec = m_opening->spec;
         return true;
     }
 
@@ -80,8 +118,8 @@ private:
     }
 
     std::string m_driver;
-    bool m_initialised = false;
-    bool m_failed = false;
+    std::shared_ptr<DeviceOpening> m_opening;
+    // The opened device, copied once it is ready.
     SDL_AudioDeviceID m_device = 0;
     SDL_AudioSpec m_spec{};
 };

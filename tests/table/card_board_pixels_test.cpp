@@ -160,6 +160,27 @@ TEST_F(BoardPixels, ImmediateRepaintsCoverOnlyTheirRectangles) {
     EXPECT_EQ(Pixel(area.left + s.x + 35, area.top + s.y + 48), BitmapPixel(Face(66), 35, 48));
 }
 
+TEST_F(BoardPixels, AFewerCardSetClearsWhatTheWiderOneCovered) {
+    PaintAll();
+    std::vector<int> four = CardList({64, 65, 66, 67});
+    Board().SetPlayed(1, 4, four.data());
+    Board().PaintPlayed(1);
+    CRect wide = Board().GetPlayedCardsRect(1);
+    // One card in its place: the outer parts of the four are cloth again, the one card is drawn.
+    std::vector<int> one = CardList({20});
+    Board().SetPlayed(1, 1, one.data());
+    Board().PaintPlayed(1);
+    CRect narrow = Board().GetPlayedCardsRect(1);
+    ASSERT_LT(narrow.Width(), wide.Width());
+    EXPECT_EQ(Pixel(wide.left + 3, wide.top + 48), kCloth);
+    EXPECT_EQ(Pixel(wide.right - 3, wide.top + 48), kCloth);
+    EXPECT_EQ(Pixel(narrow.left + 35, narrow.top + 48), BitmapPixel(Face(20), 35, 48));
+    // Wiped, nothing of either stays.
+    Board().RepaintPlayed(1);
+    EXPECT_EQ(Pixel(narrow.left + 35, narrow.top + 48), kCloth);
+    EXPECT_EQ(Pixel(wide.left + 3, wide.top + 48), kCloth);
+}
+
 TEST_F(BoardPixels, OtherSeatsShowBacksAndTheDeckItsSmallBacks) {
     std::vector<int> five = CardList({1, 2, 3, 4, 5});
     for (int pos = 0; pos < 3; ++pos) {

@@ -154,8 +154,11 @@ TEST(SeatsShotTest, TheSeatsAndTheRoundStateOnTheScreen) {
             if (shot) cairo_surface_destroy(shot);
             shot = CaptureScreen();
             ASSERT_NE(shot, nullptr);
+            // The banker mark goes onto the window after the frame, so it is waited for too.
+            const int markLeft = vx + w - P + 1, markTop = vy + h / 2 + 120;
             if (Count(shot, vx + 50, vy + 50, vx + 88, vy + 79, Bright) > 200 &&
-                Count(shot, clockLeft, clockTop, clockLeft + 30, clockTop + 24, Yellow) > 30)
+                Count(shot, clockLeft, clockTop, clockLeft + 30, clockTop + 24, Yellow) > 30 &&
+                Count(shot, markLeft, markTop, markLeft + 25, markTop + 25, Gold) > 150)
                 break;
             usleep(20000);
         }
