@@ -11,8 +11,10 @@ hand that does not end in time, and when a figure after the warm-up passes the w
   soak.py --bin DIR [--hands N] [--seed S] [--pace MS] [--warmup H] [--rss-slack KIB] [--fd-slack N]
   soak.py --bin DIR --probe [--hands N] [--seed S]     (the table probe in the client's place)
 
-Lines: "hand N secs=T client rss=KIB hwm=KIB fds=N server rss=KIB hwm=KIB fds=N", then "soak ok ..."
-or "soak failed: WHY". Exit status 0 only for "soak ok".
+Lines: "hand N secs=T client rss=KIB hwm=KIB fds=N server rss=KIB hwm=KIB fds=N", then "soak ok ...",
+"soak failed: WHY" or "soak stopped: ..." when a match ends before HANDS (its last result waits for a
+click on the panel's close, which a headless client cannot be given; status 3). Exit status 0 only
+for "soak ok".
 """
 
 import argparse
@@ -177,7 +179,8 @@ def run_client(args):
             if not lobby.wait_line("mavo: table dealing", deadline):
                 return fail(f"hand {hand} was not dealt", faults)
             lobby.write(POST_AUTO_PLAY)
-            if not lobby.wait_line("mavo: table result shown", deadline):
+            shown = lobby.wait_line("mavo: table result shown", deadline)
+            if not shown:
                 return fail(f"hand {hand} did not end within {args.hand_seconds} s", faults)
             client = proc_figures(client_pid)
             served = proc_figures(server.proc.pid)
@@ -190,6 +193,11 @@ def run_client(args):
             with fault_lock:
                 if faults:
                     return fail(f"hand {hand} was not clean", faults)
+            # A match's last result has no countdown: its panel waits for a click on its close, which
+            # only a user (or a real display) gives.
+            if "countdown=-1" in shown and hand < args.hands:
+                print(f"soak stopped: the match ended with hand {hand}; its result waits for a click", flush=True)
+                return 3
         warmup = min(args.warmup, max(1, args.hands // 4))
         for name, samples in (("client", client_samples), ("server", server_samples)):
             why = check_flat(name, samples, warmup, args.rss_slack, args.fd_slack)
