@@ -256,8 +256,8 @@ private:
 
     CCardBoardHost* m_host = nullptr;
     std::unique_ptr<DefaultHost> m_defaultHost;
-    // Where each played area's cards were last painted at once: a new set that covers less must
-    // clear the rest.
+    // Where each played area's cards were drawn since the area was last cleared: a new set that
+    // covers less must clear the rest.
     CRect m_playedShown[4];
     HMODULE m_cardModule = nullptr;
     HBITMAP m_faces[54]{};

@@ -82,6 +82,9 @@ void CCardBoard::DrawHand(CDC* dc, int pos) {
 
 void CCardBoard::DrawPlayed(CDC* dc, int pos) {
     if (!dc || pos < 0 || pos > 3) return;
+    // Whatever paints them, these cards are on the window now: a later repaint of the area clears them.
+    CRect cards = GetPlayedCardsRect(pos);
+    m_playedShown[pos].UnionRect(&m_playedShown[pos], &cards);
     // From slot 32 down; played cards always show their faces.
     for (int i = kHandSlots - 1; i >= 0; --i) {
         if (!played[pos][i].present) continue;
@@ -196,7 +199,7 @@ void CCardBoard::PaintPlayed(int pos) {
     CRect rect = GetPlayedCardsRect(pos);
     CRect wide;
     wide.UnionRect(&rect, &m_playedShown[pos]);
-    m_playedShown[pos] = rect;
+    m_playedShown[pos].SetRectEmpty();
     if (wide.IsRectEmpty()) return;
     if (wide == rect)
         RepaintRect(rect, TRUE, [&](CDC* dc) { DrawPlayed(dc, pos); });

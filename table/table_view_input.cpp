@@ -7,21 +7,16 @@
 #include "panes/chat_view.h"
 #include "res/table_dialogs.h"
 #include "rules/game_helpers.h"
+#include "table/table_app.h"
 #include "table/table_view.h"
 
 namespace {
 
+using table_app::MavoApp;
+using table_app::RoundState;
+
 // A child of the view with this id takes Enter itself while it shows.
 constexpr int kEnterOwnerId = 276;
-
-CMavoApp* MavoApp() {
-    return dynamic_cast<CMavoApp*>(GetGameApp());
-}
-
-CRoundState* RoundState() {
-    CMavoApp* app = MavoApp();
-    return app ? &app->GetRoundState() : nullptr;
-}
 
 }  // namespace
 

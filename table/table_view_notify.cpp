@@ -18,23 +18,14 @@
 #include "rules/mavo_rules.h"
 #include "rules/records.h"
 #include "table/result_dlg.h"
+#include "table/table_app.h"
 #include "table/table_view.h"
 
 namespace {
 
-CMavoApp* MavoApp() {
-    return dynamic_cast<CMavoApp*>(GetGameApp());
-}
-
-CRoundState* RoundState() {
-    CMavoApp* app = MavoApp();
-    return app ? &app->GetRoundState() : nullptr;
-}
-
-CGameRequester* Requester() {
-    CGameApp* app = GetGameApp();
-    return app ? app->GetRequester() : nullptr;
-}
+using table_app::MavoApp;
+using table_app::RoundState;
+using table_app::Requester;
 
 BOOL IsSystemSeatingRoom() {
     CGameApp* app = GetGameApp();

@@ -14,28 +14,19 @@
 #include "rules/game_helpers.h"
 #include "rules/mavo_rules.h"
 #include "rules/records.h"
+#include "table/table_app.h"
 #include "table/table_view.h"
 
 namespace {
+
+using table_app::MavoApp;
+using table_app::RoundState;
+using table_app::Requester;
 
 constexpr int kHeartFive = 55;
 constexpr int kFiveCallSeconds = 6;
 constexpr int kAskWatchColor = 2906200;
 constexpr UINT kLevelButtons[4] = {IDC_CALL_SPADES, IDC_CALL_HEARTS, IDC_CALL_CLUBS, IDC_CALL_DIAMONDS};
-
-CMavoApp* MavoApp() {
-    return dynamic_cast<CMavoApp*>(GetGameApp());
-}
-
-CRoundState* RoundState() {
-    CMavoApp* app = MavoApp();
-    return app ? &app->GetRoundState() : nullptr;
-}
-
-CGameRequester* Requester() {
-    CGameApp* app = GetGameApp();
-    return app ? app->GetRequester() : nullptr;
-}
 
 void PlaySound(UINT id, DWORD flags) {
     if (CGameApp* app = GetGameApp()) app->PlayGameSound(id, flags);

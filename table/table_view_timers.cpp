@@ -9,23 +9,14 @@
 #include "app/trace.h"
 #include "rules/game_helpers.h"
 #include "table/result_dlg.h"
+#include "table/table_app.h"
 #include "table/table_view.h"
 
 namespace {
 
-CMavoApp* MavoApp() {
-    return dynamic_cast<CMavoApp*>(GetGameApp());
-}
-
-CRoundState* RoundState() {
-    CMavoApp* app = MavoApp();
-    return app ? &app->GetRoundState() : nullptr;
-}
-
-CGameRequester* Requester() {
-    CGameApp* app = GetGameApp();
-    return app ? app->GetRequester() : nullptr;
-}
+using table_app::MavoApp;
+using table_app::RoundState;
+using table_app::Requester;
 
 }  // namespace
 

@@ -175,6 +175,13 @@ TEST_F(BoardPixels, AFewerCardSetClearsWhatTheWiderOneCovered) {
     EXPECT_EQ(Pixel(wide.left + 3, wide.top + 48), kCloth);
     EXPECT_EQ(Pixel(wide.right - 3, wide.top + 48), kCloth);
     EXPECT_EQ(Pixel(narrow.left + 35, narrow.top + 48), BitmapPixel(Face(20), 35, 48));
+    // A wide set drawn by the view's own paint, then a narrow one painted at once: no edges stay.
+    Board().SetPlayed(1, 4, four.data());
+    PaintAll();
+    Board().SetPlayed(1, 1, one.data());
+    Board().PaintPlayed(1);
+    EXPECT_EQ(Pixel(wide.left + 3, wide.top + 48), kCloth);
+    EXPECT_EQ(Pixel(wide.right - 3, wide.top + 48), kCloth);
     // Wiped, nothing of either stays.
     Board().RepaintPlayed(1);
     EXPECT_EQ(Pixel(narrow.left + 35, narrow.top + 48), kCloth);
