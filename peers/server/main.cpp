@@ -3,10 +3,11 @@
 // ends at the end of its input or on "quit".
 //
 //   mavo_server [--host 127.0.0.1] [--port 0] [--greeting TEXT] [--key HEX32] [--version 3.4] [--plain]
-//               [--quiet] [--table [--seed N] [--pace MS] [--fast]]
+//               [--quiet] [--table [--seed N] [--pace MS] [--fast] [--deal-seconds S]]
 //
 // --quiet prints the answers only, no event lines (for play and measurements). --table hosts the table
 // from the start (the control line "table ..." does it later); see peers/server/table_service.h.
+// --deal-seconds keeps the calling open that long at least, for a client's deal on screen.
 
 #include <cstdio>
 #include <cstring>
@@ -83,10 +84,12 @@ int main(int argc, char** argv) {
             tableOptions.paceMs = std::atoi(argv[++i]);
         } else if (arg == "--fast") {
             tableOptions.fast = true;
+        } else if (arg == "--deal-seconds" && more) {
+            tableOptions.dealSeconds = std::atoi(argv[++i]);
         } else {
             std::fprintf(stderr,
                          "usage: mavo_server [--host H] [--port P] [--greeting T] [--key HEX32] [--version M.N] "
-                         "[--plain] [--quiet] [--table [--seed N] [--pace MS] [--fast]]\n");
+                         "[--plain] [--quiet] [--table [--seed N] [--pace MS] [--fast] [--deal-seconds S]]\n");
             return 2;
         }
     }

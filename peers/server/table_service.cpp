@@ -153,7 +153,9 @@ void CTableService::NewTable(int tableNo) {
         if (index >= 0) m_entries[chair] = AutomaticPlayerEntry(index, chair);
         m_host->SeatUser(chair, m_entries[chair].userId);
     }
-    m_host->SetTimes(m_options.fast ? FastTableTimes() : TABLE_TIMES());
+    TABLE_TIMES times = m_options.fast ? FastTableTimes() : TABLE_TIMES();
+    times.dealing = m_options.dealSeconds;
+    m_host->SetTimes(times);
     m_host->SetPace(m_options.paceMs);
     m_host->SetMatchHands(m_options.matchHands);
     m_host->SetRemote(m_playerChair, true);

@@ -31,6 +31,7 @@ struct TABLE_OPTIONS {
     int paceMs = 600;
     bool fast = false;
     int matchHands = 0;
+    int dealSeconds = 0;  // the least the calling stays open (TABLE_TIMES::dealing)
 };
 
 class CTableService : public ITableService, private ITableObserver {

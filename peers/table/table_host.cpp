@@ -54,7 +54,6 @@ TABLE_TIMES FastTableTimes() {
     times.play = 2;
     times.counterCall = 2;
     times.bury = 5;
-    times.dealing = 10;
     return times;
 }
 

@@ -31,8 +31,9 @@ struct TABLE_TIMES {
     int bury = 60;
     int autoClock = 1;
     int grace = 5;
-    // The least the calling stays open: a remote chair deals its 25 cards on screen (about 7 s) and
-    // calls or gives up at its deal's end; a shorter calling clock closes under it.
+    // The least the calling stays open (0: the calling clock alone): a remote chair deals its 25
+    // cards on screen (about 7 s) and calls or gives up at its deal's end; a shorter calling clock
+    // (the fast one) closes under it.
     int dealing = 0;
 };
 TABLE_TIMES FastTableTimes();

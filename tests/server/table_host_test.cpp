@@ -330,8 +330,8 @@ TEST(TableHostClock, ALateGiveUpOfARemoteBankerIsTakenAsTheOneGivenForIt) {
     EXPECT_EQ(tried, 2) << "no seed made the remote chair the first banker";
 }
 
-// With the fast clocks the calling still outlasts a remote chair's deal on screen: its give-up at the
-// deal's end (about 7 s) is taken in the calling, not refused after it.
+// With the fast clocks and a deal's time the calling still outlasts a remote chair's deal on screen:
+// its give-up at the deal's end (about 7 s) is taken in the calling, not refused after it.
 TEST(TableHostClock, TheFastCallingStaysOpenForARemoteChairsDeal) {
     int tried = 0;
     for (uint64_t seed = 1; seed <= 40 && tried < 2; ++seed) {
@@ -340,7 +340,9 @@ TEST(TableHostClock, TheFastCallingStaysOpenForARemoteChairsDeal) {
         CTableHost host;
         host.SeatPlayers();
         host.SetChecking(true);
-        host.SetTimes(FastTableTimes());
+        TABLE_TIMES times = FastTableTimes();
+        times.dealing = 10;
+        host.SetTimes(times);
         host.SetPace(100);
         host.SetRemote(kRemote, true);
         host.Tick(0);

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Soak run of the real client at the local game server's table.
 
-mavo_server --table seats three automatic players; mavo_lobby launches the client (headless, tracing)
+mavo_server --table --fast --deal-seconds 10 seats three automatic players; mavo_lobby launches the client (headless, tracing)
 at chair 2, presses its start once and its auto-play button at every deal, as the user would. After
 every hand (the client's "table result shown" line) the resident memory (VmRSS, VmHWM) and the open
 descriptors of the client and the server are read from /proc. The run fails on any refusal, correction,
@@ -155,7 +155,7 @@ def run_client(args):
 
     server = lobby = None
     try:
-        server = Child([os.path.join(args.bin, "mavo_server"), "--table", "--fast", "--pace", str(args.pace),
+        server = Child([os.path.join(args.bin, "mavo_server"), "--table", "--fast", "--deal-seconds", "10", "--pace", str(args.pace),
                         "--seed", str(args.seed)], env, watch(SERVER_FAULTS, "server"), log_path(args, "server"))
         line = server.wait_line("listening ", time.monotonic() + 10)
         if not line:
