@@ -15,6 +15,7 @@
 #include "app/lobby_messages.h"
 #include "app/lobby_records.h"
 #include "fuzz/frames.h"
+#include "app/advert_domains.h"
 #include "platform/gdi/image.h"
 #include "platform/ipc/wire.h"
 #include "rules/records.h"
@@ -228,6 +229,17 @@ std::vector<BYTE> Words(std::initializer_list<int> words, size_t size) {
     return bytes;
 }
 
+void UrlCommandSeeds() {
+    const char* urls[] = {"kvoold://www.listed.test/page?x=1", "KVONEW:http://allowed.test/a", "kvoapp://changeclothing/",
+                          "kvoapp://memberclose", "about:blank", "http://evil.example?.allowed.test/",
+                          "https://user@www.listed.test:81/", "file:///etc/passwd", "javascript:alert(1)"};
+    int n = 0;
+    for (const char* url : urls) Write("url_command", "url" + std::to_string(n++), std::string(1, '\0') + url);
+    std::vector<BYTE> records = EncodeDomainRecords({"allowed.test", "a.b.c.d"}, kDefaultDomainKey);
+    records.insert(records.begin(), 1);
+    Write("url_command", "domains", records);
+}
+
 void ReplySeeds() {
     // Code indexes: 0 RC_OK, 1 RC_TEXT, 5 RC_ENTERED, 7 RC_CONFIRM_EXIT, 14 RC_PLAY_CORRECTED.
     Reply("version", 0, 0, Words({3, 4}, 28));
@@ -341,6 +353,7 @@ int main(int argc, char** argv) {
     ProxySeeds();
     NotifySeedFiles();
     ChatMarkupSeeds();
+    UrlCommandSeeds();
     CopyFiles(argc, argv);
     return 0;
 }

@@ -157,6 +157,7 @@ void CCardBoard::RepaintRect(const CRect& wanted, BOOL invalidate, const std::fu
     memory.IntersectClipRect(&rect);
     host->DrawBoardBackground(&memory, rect);
     layers(&memory);
+    host->DrawBoardOverlays(&memory, rect);
     memory.SetViewportOrg(0, 0);
     screen->BitBlt(rect.left, rect.top, rect.Width(), rect.Height(), &memory, 0, 0, SRCCOPY);
     memory.SelectObject(old);

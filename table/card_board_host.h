@@ -31,6 +31,9 @@ public:
     virtual void DrawAutoPlay(CDC* dc) { (void)dc; }
     // The chat bubbles, after played cards were wiped from the screen.
     virtual void ClearBubbles() {}
+    // What the host draws on the window above the board (tips, the calling plate, the turned-up bottom,
+    // bubbles, marks), put back over an immediate repaint of `rect` so it does not cut holes in them.
+    virtual void DrawBoardOverlays(CDC* dc, const CRect& rect) { (void)dc, (void)rect; }
 
     // ---- The round
     // The deal began: the call buttons are shown, disabled.

@@ -52,6 +52,7 @@ public:
     int GetBoardWidth() override { return GetViewWidth(); }
     int GetBoardHeight() override { return GetViewHeight(); }
     void DrawBoardBackground(CDC* dc, const RECT& rect) override { DrawBackground(dc, rect); }
+    void DrawBoardOverlays(CDC* dc, const CRect& rect) override { (void)rect, DrawOverlays(dc); }
     CRect GetSeatPanelRect(int pos) override { return m_seats.GetPanelRect(pos); }
     void DrawSeatPanel(CDC* dc, int pos) override { m_seats.DrawPanel(dc, pos); }
     CRect GetAutoPlayRect() override;

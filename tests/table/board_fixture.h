@@ -54,6 +54,10 @@ public:
         if (pos == kViewPosRight) dc->FillSolidRect(&rightPanel, RGB(200, 200, 0));
     }
     void ClearBubbles() override { ++bubblesCleared; }
+    // Stands for the view's window overlays (tips, plate, turned-up bottom): a plain square.
+    void DrawBoardOverlays(CDC* dc, const CRect&) override {
+        if (!overlay.IsRectEmpty()) dc->FillSolidRect(&overlay, kOverlay);
+    }
     void OnDealStarted() override { ++dealStarts; }
     BOOL CanCallWithCard(int card) override { return callable.count(card) ? TRUE : FALSE; }
     CTableView2* GetPointPanel() override { return withPanel ? &panel : nullptr; }
@@ -66,6 +70,8 @@ public:
         CCardBoardHost::StopBoardTimer(id);
     }
     // The view's full paint order for the board's layers.
+    static constexpr COLORREF kOverlay = RGB(250, 0, 250);
+    CRect overlay;
     void PaintBoard(CDC* dc) {
         CRect all(0, 0, m_width, m_height);
         dc->FillSolidRect(&all, kCloth);

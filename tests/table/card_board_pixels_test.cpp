@@ -188,6 +188,19 @@ TEST_F(BoardPixels, AFewerCardSetClearsWhatTheWiderOneCovered) {
     EXPECT_EQ(Pixel(wide.left + 3, wide.top + 48), kCloth);
 }
 
+TEST_F(BoardPixels, AnImmediateRepaintPutsTheHostsOverlaysBack) {
+    Board().ShowWholeDeck();
+    PaintAll();
+    // An overlay of the view's (the turned-up bottom, say) lying over the deck's last column.
+    CRect deck = Board().GetDeckRect();
+    const CARD_SLOT& s = Board().deck[1];
+    Host().overlay = CRect(deck.left + s.x + 5, deck.top + s.y + 5, deck.left + s.x + 25, deck.top + s.y + 25);
+    Board().deck[0].present = 0;
+    Board().RepaintDeckTop(1);
+    EXPECT_EQ(Pixel(Host().overlay.left + 5, Host().overlay.top + 5), BoardHost::kOverlay)
+        << "the repaint cut a hole in what lies above the board";
+}
+
 TEST_F(BoardPixels, OtherSeatsShowBacksAndTheDeckItsSmallBacks) {
     std::vector<int> five = CardList({1, 2, 3, 4, 5});
     for (int pos = 0; pos < 3; ++pos) {
