@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/integration/app_window/windowed_client.h"
 #include "tests/integration/net/server_process.h"
 #include "tests/platform/gtk/xserver.h"
 #include "tests/platform/ipc/child_process.h"
@@ -21,15 +22,10 @@ const auto* const g_runtime = ::testing::AddGlobalTestEnvironment(new PrivateRun
 TEST(LobbyUserLeftWindowTest, OnlyAChairOfTheTableClosesTheClientAfterThreeSeconds) {
     XvfbServer x;
     if (!x.Start(1024, 768)) GTEST_SKIP() << "Xvfb is not available";
-    unsetenv("MAVO_HEADLESS");
-    setenv("MAVO_TRACE", "1", 1);
-    char pattern[] = "/tmp/mavo-user-left-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    std::string base = pattern;
+    WindowedClientFolder folder("user-left");
     {
         ServerProcess server;
-        ChildProcess lobby({MAVO_LOBBY_PATH, "--folder", base + "/lobby", "--config-home", base + "/cfg", "--client",
-                            MAVO_CLIENT_PATH, "--port", std::to_string(server.Port())});
+        ChildProcess lobby(folder.LobbyArgs(server.Port()));
         ASSERT_TRUE(lobby.WaitNth("mavo: entered", 1)) << "the client entered the game";
         // The lobby sends each record before it reads the next line: the real chair comes last.
         size_t answered = 0;
@@ -49,22 +45,15 @@ TEST(LobbyUserLeftWindowTest, OnlyAChairOfTheTableClosesTheClientAfterThreeSecon
         lobby.Write("quit");
         EXPECT_TRUE(lobby.Wait());
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(base, ignored);
 }
 
 TEST(LobbyUserLeftWindowTest, DetailsOfAChairOutsideTheTableAreIgnored) {
     XvfbServer x;
     if (!x.Start(1024, 768)) GTEST_SKIP() << "Xvfb is not available";
-    unsetenv("MAVO_HEADLESS");
-    setenv("MAVO_TRACE", "1", 1);
-    char pattern[] = "/tmp/mavo-user-info-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    std::string base = pattern;
+    WindowedClientFolder folder("user-info");
     {
         ServerProcess server;
-        ChildProcess lobby({MAVO_LOBBY_PATH, "--folder", base + "/lobby", "--config-home", base + "/cfg", "--client",
-                            MAVO_CLIENT_PATH, "--port", std::to_string(server.Port())});
+        ChildProcess lobby(folder.LobbyArgs(server.Port()));
         ASSERT_TRUE(lobby.WaitNth("mavo: entered", 1)) << "the client entered the game";
         size_t answered = 0;
         for (const char* chair : {"-1", "8", "144"}) {
@@ -80,8 +69,6 @@ TEST(LobbyUserLeftWindowTest, DetailsOfAChairOutsideTheTableAreIgnored) {
         lobby.Write("quit");
         EXPECT_TRUE(lobby.Wait());
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(base, ignored);
 }
 
 }  // namespace

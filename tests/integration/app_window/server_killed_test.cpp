@@ -8,27 +8,22 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/integration/app_window/windowed_client.h"
 #include "tests/integration/net/server_process.h"
 #include "tests/platform/gtk/xserver.h"
 #include "tests/platform/ipc/child_process.h"
 
 namespace {
 
-
 const auto* const g_runtime = ::testing::AddGlobalTestEnvironment(new PrivateRuntimeDir);
 
 TEST(ServerKilledWindowTest, AnIdleClientShowsTheLostConnectionAndEndsWhenTheBoxIsAnswered) {
     XvfbServer x;
     if (!x.Start(1024, 768)) GTEST_SKIP() << "Xvfb is not available";
-    unsetenv("MAVO_HEADLESS");
-    setenv("MAVO_TRACE", "1", 1);
-    char pattern[] = "/tmp/mavo-server-killed-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    std::string base = pattern;
+    WindowedClientFolder folder("server-killed");
     {
         ServerProcess server;
-        ChildProcess lobby({MAVO_LOBBY_PATH, "--folder", base + "/lobby", "--config-home", base + "/cfg", "--client",
-                            MAVO_CLIENT_PATH, "--port", std::to_string(server.Port())});
+        ChildProcess lobby(folder.LobbyArgs(server.Port()));
         ASSERT_TRUE(lobby.WaitNth("mavo: entered", 1)) << "the client entered the game";
         // Idle: in, and nothing asked.
         usleep(500000);
@@ -47,8 +42,6 @@ TEST(ServerKilledWindowTest, AnIdleClientShowsTheLostConnectionAndEndsWhenTheBox
         lobby.Write("quit");
         EXPECT_TRUE(lobby.Wait());
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(base, ignored);
 }
 
 TEST(ServerKilledWindowTest, AClientMidHandShowsTheLostConnectionAndEndsWhenTheBoxIsAnswered) {
