@@ -292,21 +292,24 @@ class Table:
                          f"hwm={client[1]} fds={client[2]} server rss={served[0]} hwm={served[1]} fds={served[2]}")
                 if not self.clean():
                     return self.fail(f"hand {hand} was not clean")
-                if "countdown=-1" in shown and hand < self.hands:
-                    # A match's last result waits for a click on its panel's close; then the start button.
-                    if not screen:
-                        self.status = 3
-                        self.say(f"stopped: the match ended with hand {hand}; its result waits for a click "
-                                 "(--screen gives it one)")
-                        return 3
+                if "countdown=-1" in shown and hand < self.hands and not screen:
+                    # A match's last result waits for a click on its panel's close.
+                    self.status = 3
+                    self.say(f"stopped: the match ended with hand {hand}; its result waits for a click "
+                             "(--screen gives it one)")
+                    return 3
+                if screen and hand < self.hands:
+                    # On a screen every result is closed by a click a moment after it shows, as a player
+                    # who does not wait for the countdown; a match's last result needs it.
                     time.sleep(1)
                     if not self.view_line:
                         return self.fail("the client never said where its table view is")
                     screen.click(*result_close_point(self.view_line))
                     if not lobby.wait_line("mavo: table result closed", time.monotonic() + 10):
-                        return self.fail(f"the match's last result (hand {hand}) did not close on a click")
-                    lobby.write(POST_START)
-                    self.matches += 1
+                        return self.fail(f"the result of hand {hand} did not close on a click")
+                    if "countdown=-1" in shown:
+                        lobby.write(POST_START)
+                        self.matches += 1
             warmup = min(args.warmup, max(1, self.hands // 4))
             for name, samples in (("client", self.client_samples), ("server", self.server_samples)):
                 why = check_flat(name, samples, warmup, args.rss_slack, args.fd_slack)
