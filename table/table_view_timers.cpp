@@ -305,6 +305,10 @@ void CTableView::OnClockExpired() {
         m_board.AutoBury();
         return;
     }
+    // A play only in the play phase: a clock that runs out while the deal is still on the screen (the
+    // calling or a counter-call without its buttons yet) sent a play the server refused, and the
+    // refusal reloaded the table.
+    if (!state->IsPlayingTricks()) return;
     if (m_seats.IsTrickComplete()) {
         m_board.SelectLastCard(kViewPosOwn);
     } else {
