@@ -252,8 +252,8 @@ class Table:
             else:
                 env["MAVO_HEADLESS"] = "1"
             seed = args.seed + self.number - 1
-            server = Child([os.path.join(args.bin, "mavo_server"), "--table", "--fast", "--deal-seconds", "10",
-                            "--pace", str(args.pace), "--seed", str(seed)], env,
+            server = Child([os.path.join(args.bin, "mavo_server"), "--table", "--fast", "--deal-seconds",
+                            str(args.deal_seconds), "--pace", str(args.pace), "--seed", str(seed)], env,
                            self.watch(SERVER_FAULTS, "server"), log_path(args, f"server{self.number}"))
             line = server.wait_line("listening ", time.monotonic() + 10)
             if not line:
@@ -383,6 +383,8 @@ def main():
     parser.add_argument("--hands", type=int, default=200)
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--pace", type=int, default=100, help="the automatic players' pace (ms)")
+    parser.add_argument("--deal-seconds", type=int, default=10,
+                        help="the server's least calling time, for the client's deal on the screen")
     parser.add_argument("--warmup", type=int, default=5, help="hands before the bound is taken")
     parser.add_argument("--rss-slack", type=int, default=2048, help="KiB above the warm-up's largest")
     parser.add_argument("--fd-slack", type=int, default=2,
