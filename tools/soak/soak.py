@@ -1,20 +1,25 @@
 #!/usr/bin/env python3
-"""Soak run of the real client at the local game server's table.
+"""Soak run of the real client at local game server tables.
 
-mavo_server --table --fast --deal-seconds 10 seats three automatic players; mavo_lobby launches the client (headless, tracing)
-at chair 2, presses its start once and its auto-play button at every deal, as the user would. After
-every hand (the client's "table result shown" line) the resident memory (VmRSS, VmHWM) and the open
-descriptors of the client and the server are read from /proc. The run fails on any refusal, correction,
-reload or played-for-the-client timeout in the server's log, on a dropped table or connection, on a
-hand that does not end in time, and when a figure after the warm-up passes the warm-up's bound.
+Per table: mavo_server --table --fast --deal-seconds 15 seats three automatic players; mavo_lobby
+launches the client (tracing) at chair 2 and presses its start once and its auto-play button when
+each hand's tricks begin (the button shows then), as the user would. Headless by default; --screen
+gives each client a private Xvfb, where every result is closed by a click on its panel's close (a
+match's last result waits for that click). After every hand (the client's "table result shown" line)
+the resident memory (VmRSS, VmHWM) and the open descriptors of the client and the server are read
+from /proc. A table fails on any refusal, correction, reload or played-for-the-client timeout in the
+server's log, on any box over the table, a dropped table or connection, a hand that does not end in
+time, and when a figure after the warm-up passes the warm-up's bound. --tables N plays N tables at
+once and shares the hands out.
 
-  soak.py --bin DIR [--hands N] [--seed S] [--pace MS] [--warmup H] [--rss-slack KIB] [--fd-slack N]
+  soak.py --bin DIR [--hands N] [--tables N] [--screen] [--seed S] [--pace MS] [--deal-seconds S]
+          [--warmup H] [--rss-slack KIB] [--fd-slack N] [--hand-seconds S] [--logs DIR]
   soak.py --bin DIR --probe [--hands N] [--seed S]     (the table probe in the client's place)
 
-Lines: "hand N secs=T client rss=KIB hwm=KIB fds=N server rss=KIB hwm=KIB fds=N", then "soak ok ...",
-"soak failed: WHY" or "soak stopped: ..." when a match ends before HANDS (its last result waits for a
-click on the panel's close, which a headless client cannot be given; status 3). Exit status 0 only
-for "soak ok".
+Lines: "[table K] hand N secs=T client rss=KIB hwm=KIB fds=N server rss=KIB hwm=KIB fds=N", then
+"soak ok hands=N tables=T matches=M ...", "soak failed: ..." or "soak stopped: ..." when a headless
+table's match ends before its share (its last result waits for a click; status 3). Exit status 0
+only for "soak ok".
 """
 
 import argparse
@@ -383,7 +388,7 @@ def main():
     parser.add_argument("--hands", type=int, default=200)
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--pace", type=int, default=100, help="the automatic players' pace (ms)")
-    parser.add_argument("--deal-seconds", type=int, default=10,
+    parser.add_argument("--deal-seconds", type=int, default=15,
                         help="the server's least calling time, for the client's deal on the screen")
     parser.add_argument("--warmup", type=int, default=5, help="hands before the bound is taken")
     parser.add_argument("--rss-slack", type=int, default=2048, help="KiB above the warm-up's largest")
