@@ -43,6 +43,14 @@ CLIENT_FAULTS = ("mavo: table reload", "mavo: table-dropped", "mavo: connection 
                  "client-killed", "mavo: box ")
 
 
+def die_with_parent():
+    """In a child before it runs: end it when the thread that started it ends (a killed soak leaves
+    no server, lobby or Xvfb behind)."""
+    import ctypes
+    import signal
+    ctypes.CDLL("libc.so.6", use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
+
+
 def proc_figures(pid):
     """(VmRSS KiB, VmHWM KiB, open descriptors) of a live process, or None."""
     try:
@@ -65,7 +73,8 @@ class Child:
     def __init__(self, argv, env, on_line=None, log=None):
         self.log = open(log, "w") if log else None
         self.proc = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=env,
-                                     text=True, encoding="utf-8", errors="replace", bufsize=1)
+                                     text=True, encoding="utf-8", errors="replace", bufsize=1,
+                                     preexec_fn=die_with_parent)
         self.lines = queue.Queue()
         self.on_line = on_line
         self.reader = threading.Thread(target=self._read, daemon=True)
@@ -150,7 +159,7 @@ class Screen:
         read, write = os.pipe()
         self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", f"{width}x{height}x24",
                                       "-nolisten", "tcp"], pass_fds=(write,), stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.DEVNULL)
+                                     stderr=subprocess.DEVNULL, preexec_fn=die_with_parent)
         os.close(write)
         number = b""
         with os.fdopen(read, "rb") as pipe:
