@@ -158,6 +158,12 @@ void CTableView::OnDealDoneTimer() {
     CRoundState* state = RoundState();
     CGameApp* app = GetGameApp();
     if (!state || !app) return;
+    // Late, when the calling closed under the deal: the bury or the tricks have begun, and a give-up or a
+    // reopened calling now would be out of phase.
+    if (state->GetStatus() & (TS_BURYING | TS_COUNTER_CALL | TS_TRICKS)) {
+        Trace("table deal done late status=0x%x", state->GetStatus());
+        return;
+    }
     const int own = app->GetChairNo();
     const bool ownBanker = state->GetBanker() == own && !app->IsOnlooker();
     const bool firstRound = state->GetRound() == 1;
