@@ -37,8 +37,8 @@ TEST_F(RoundTest, TheOwnClockCountsDownAloudBelowSevenWithItsSoundAndNeverOnAuto
         for (int sound : {0, 1})
             for (bool own : {false, true})
                 for (int autoPlay : {0, 1}) {
-                    SCOPED_TRACE(testing::Message() << "seconds " << seconds << " sound " << sound << " own "
-                                                    << own << " auto " << autoPlay);
+                    SCOPED_TRACE(testing::Message() << "seconds " << seconds << " sound " << sound << " own " << own
+                                                    << " auto " << autoPlay);
                     PlayPhase(SevenCards(), 7, own ? kViewPosOwn : kViewPosTop, seconds + 1);
                     Seats().SetClockSound(sound);
                     Seats().SetClockAutoPlay(autoPlay);
@@ -208,8 +208,7 @@ TEST_F(OnlookerRoundTest, AnOnlookerSendsNothing) {
     Run(1000);
     // The banker's give-up after the deal.
     m_view->OnNoCallTimer();
-    EXPECT_TRUE(SentRequests().empty())
-        << SentRequests().size() << " sent, the first " << SentRequests()[0].id;
+    EXPECT_TRUE(SentRequests().empty()) << SentRequests().size() << " sent, the first " << SentRequests()[0].id;
     EXPECT_EQ(m_view->CountCommand(IDC_BURY), 0);
     EXPECT_EQ(State().GetAutoPlayCount(), 0);
 }

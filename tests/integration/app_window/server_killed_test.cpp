@@ -68,7 +68,7 @@ TEST(ServerKilledWindowTest, AClientMidHandShowsTheLostConnectionAndEndsWhenTheB
     if (!x.Start(1024, 768)) GTEST_SKIP() << "Xvfb is not available";
     WindowedClientFolder folder("server-killed");
     {
-        // The fast clocks: on automatic play the own clock runs out a second after the turn came.
+        // The fast clocks: on automatic play the own turn ends at the own clock's next one-second tick.
         ServerProcess server({"--table", "--fast", "--pace", "100", "--seed", "7"});
         ChildProcess lobby(folder.LobbyArgs(server.Port(), {"--chair", "2"}));
         ASSERT_TRUE(lobby.WaitLine("mavo: table ready", nullptr, 15000));
@@ -76,7 +76,8 @@ TEST(ServerKilledWindowTest, AClientMidHandShowsTheLostConnectionAndEndsWhenTheB
         ASSERT_TRUE(lobby.WaitLine("mavo: table tricks", nullptr, 60000)) << "the tricks never began";
         // The auto-play button shows with the tricks.
         lobby.Write("post 273 1081");
-        // Mid-hand, a few tricks in, and the turn just passed to the own chair (2): its clock runs.
+        // Mid-hand, a few tricks in, the turn just come to the own chair (2): its clock runs, and its play
+        // may be under way when the server dies.
         int tricks = 0;
         bool ownTurn = false;
         std::string line;
@@ -84,15 +85,14 @@ TEST(ServerKilledWindowTest, AClientMidHandShowsTheLostConnectionAndEndsWhenTheB
             if (line.find(" complete=1") != std::string::npos) ++tricks;
             ownTurn = tricks >= 2 && line.find(" next=2 ") != std::string::npos;
         }
-        ASSERT_TRUE(ownTurn) << "the own turn never came after two tricks; the client's last lines:"
-                             << LastLines(lobby);
-        auto killed = std::chrono::steady_clock::now();
+        ASSERT_TRUE(ownTurn) << "no own turn after two tricks; the client's last lines:" << LastLines(lobby);
+        using Clock = std::chrono::steady_clock;
+        auto killed = Clock::now();
         server.Kill();
         // Waited for longer than the bound, to tell a late box from none.
         ASSERT_TRUE(lobby.WaitLine("mavo: connection lost", &line, 10000))
             << "no connection-lost box; the client's last lines:" << LastLines(lobby);
-        auto ms =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - killed);
+        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - killed);
         // A second is the goal; the bound leaves room for a sanitized client on a loaded machine.
         EXPECT_LT(ms.count(), 2000) << "the box came " << ms.count() << " ms after the kill";
         XUser user;
