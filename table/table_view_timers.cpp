@@ -170,6 +170,9 @@ void CTableView::OnDealDoneTimer() {
     const bool othersCall = state->GetCaller() != own && state->GetCallCount() > 0;
     Trace("table deal done banker=%d caller=%d count=%d", state->GetBanker(), state->GetCaller(),
           state->GetCallCount());
+    // A deal's end that comes after the bury or the tricks began is late: its give-up and calling clock
+    // belong to a phase the server has closed.
+    if (state->GetStatus() & (TS_BURYING | TS_TRICKS)) return;
     if (ownBanker && !firstRound && othersCall) {
         DisableCallButtons();
         ShowCallButtons(TRUE);
@@ -311,6 +314,10 @@ void CTableView::OnClockExpired() {
         m_board.AutoBury();
         return;
     }
+    // A play only in the play phase: a clock that runs out while the deal is still on the screen (the
+    // calling or a counter-call without its buttons yet) sent a play the server refused, and the
+    // refusal reloaded the table.
+    if (!state->IsPlayingTricks()) return;
     if (m_seats.IsTrickComplete()) {
         m_board.SelectLastCard(kViewPosOwn);
     } else {

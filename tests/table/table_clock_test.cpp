@@ -101,6 +101,28 @@ TEST_F(RoundTest, TheExpiryLeadsWithTheLastCardAndFollowsWithTheSuggestion) {
     EXPECT_LT(suggestion[0], 26) << "a diamond follows a diamond";
 }
 
+TEST_F(RoundTest, TheExpiryBeforeThePlayPhaseSendsNoPlay) {
+    // The deal still on the screen when the server's calling or counter-call clock ends at the own seat.
+    for (int status : {TS_CALLING, TS_CALLING | TS_BURYING, TS_CALLING | TS_BURYING | TS_COUNTER_CALL,
+                       TS_CALLING | TS_COUNTER_CALL}) {
+        SCOPED_TRACE(testing::Message() << "status 0x" << std::hex << status);
+        m_app.requester.sent.clear();
+        PlayPhase(SevenCards(), 7, kViewPosOwn, 1);
+        State().SetStatus(status);
+        Seats().SetTrickComplete(1);
+        Run(1000);
+        EXPECT_EQ(CountSent(REQ_PLAY_CARDS), 0);
+        EXPECT_EQ(State().GetAutoPlayCount(), 0);
+        EXPECT_EQ(Board().GetHandCount(kViewPosOwn), 7) << "the hand keeps its cards";
+    }
+    // The same expiry in the play phase plays.
+    m_app.requester.sent.clear();
+    PlayPhase(SevenCards(), 7, kViewPosOwn, 1);
+    Seats().SetTrickComplete(1);
+    Run(1000);
+    EXPECT_EQ(CountSent(REQ_PLAY_CARDS), 1);
+}
+
 TEST_F(RoundTest, TheThirdAutomaticPlaySwitchesAutoPlayOn) {
     BoxAnswerer answerer;
     PlayPhase(SevenCards(), 7, kViewPosOwn, 1);

@@ -155,7 +155,7 @@ TEST_F(FloodTest, AKilledLobbyEndsTheConnectedClient) {
 
 // The same while a hand runs: the client plays on auto-play when its lobby is killed under it.
 TEST_F(FloodTest, AKilledLobbyEndsTheClientMidHand) {
-    ServerProcess server({"--table", "--fast", "--pace", "100", "--seed", "7"});
+    ServerProcess server({"--table", "--fast", "--deal-seconds", "10", "--pace", "100", "--seed", "7"});
     ChildProcess lobby(LobbyArgs(server.Port(), {"--chair", "2"}));
     std::string line;
     ASSERT_TRUE(lobby.WaitLine("launched ", &line, 10000));
@@ -163,8 +163,8 @@ TEST_F(FloodTest, AKilledLobbyEndsTheClientMidHand) {
     ASSERT_TRUE(lobby.WaitLine("mavo: table ready", nullptr, 15000));
     lobby.Write("post 273 1046");  // the start button
     ASSERT_TRUE(lobby.WaitLine("mavo: table dealing round=1", nullptr, 15000));
-    lobby.Write("post 273 1081");  // the auto-play button
     ASSERT_TRUE(lobby.WaitLine("mavo: table tricks", nullptr, 30000)) << "the tricks never began";
+    lobby.Write("post 273 1081");  // the auto-play button, shown from the tricks on
     ASSERT_TRUE(server.WaitLine("received play-cards user=777", nullptr, 15000)) << "the client never played";
     auto killed = std::chrono::steady_clock::now();
     kill(lobby.Pid(), SIGKILL);

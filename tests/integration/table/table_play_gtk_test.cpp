@@ -73,7 +73,7 @@ TEST(TablePlayGtkTest, EachPhaseOfAHandOnTheScreen) {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string base = pattern;
     {
-        ServerProcess server({"--table", "--fast", "--pace", "100", "--seed", "7"});
+        ServerProcess server({"--table", "--fast", "--deal-seconds", "10", "--pace", "100", "--seed", "7"});
         // Chair 0 deals first and is the first round's banker when nobody calls: the own hand takes
         // the bottom.
         ChildProcess lobby({MAVO_LOBBY_PATH, "--folder", base + "/lobby", "--config-home", base + "/cfg", "--client",
@@ -119,8 +119,9 @@ TEST(TablePlayGtkTest, EachPhaseOfAHandOnTheScreen) {
         Save(burying, "burying");
         const Span thirtyThree = ownHand(burying);
 
-        lobby.Write("post 273 1081");
+        // The auto-play button shows when the tricks begin; a user cannot press it before.
         ASSERT_TRUE(lobby.WaitLine("mavo: table tricks", nullptr, 30000));
+        lobby.Write("post 273 1081");
         std::string line;
         ASSERT_TRUE(lobby.WaitLine("mavo: table trick play", nullptr, 30000));
         ASSERT_TRUE(lobby.WaitLine("mavo: table trick play", &line, 30000));
@@ -150,6 +151,7 @@ TEST(TablePlayGtkTest, EachPhaseOfAHandOnTheScreen) {
                                 [](Rgb c) { return c.r > 200 && c.g > 160 && c.b < 140; });
         EXPECT_GT(title.count, 100) << "the panel's golden title";
 
+        EXPECT_TRUE(lobby.Lines("mavo: box ").empty()) << "a box over the table: " << lobby.Lines("mavo: box ")[0];
         for (cairo_surface_t* s : {dealing, calling, burying, trick, result}) cairo_surface_destroy(s);
         lobby.Write("quit");
         EXPECT_TRUE(lobby.WaitLine("mavo: exit", nullptr, 10000));

@@ -24,14 +24,15 @@ const char* const kPostAutoPlay = "post 273 1081";
 class TablePlayTest : public LobbyFolderTest {};
 
 TEST_F(TablePlayTest, TheClientPlaysAWholeHandOnAutoPlayAndTheNextRoundStartsByItself) {
-    ServerProcess server({"--table", "--fast", "--pace", "100", "--seed", "7"});
+    ServerProcess server({"--table", "--fast", "--deal-seconds", "10", "--pace", "100", "--seed", "7"});
     ChildProcess lobby(LobbyArgs(server.Port(), {"--chair", "2"}));
     ASSERT_TRUE(lobby.WaitLine("mavo: table ready", nullptr, 15000));
     lobby.Write(kPostStart);
     std::string line;
     ASSERT_TRUE(lobby.WaitLine("mavo: table dealing round=1", &line, 15000));
-    lobby.Write(kPostAutoPlay);
+    // The auto-play button shows when the tricks begin; a user cannot press it before.
     ASSERT_TRUE(lobby.WaitLine("mavo: table tricks", nullptr, 30000));
+    lobby.Write(kPostAutoPlay);
     ASSERT_TRUE(lobby.WaitLine("mavo: table result shown countdown=15", &line, 90000))
         << "own plays so far: " << server.Lines("received play-cards user=777").size();
     const size_t ownPlays = server.Lines("received play-cards user=777").size();
@@ -47,6 +48,8 @@ TEST_F(TablePlayTest, TheClientPlaysAWholeHandOnAutoPlayAndTheNextRoundStartsByI
     EXPECT_TRUE(server.Lines("received get-table-state").empty()) << "no reload";
     EXPECT_TRUE(lobby.Lines("mavo: table reload").empty());
     EXPECT_TRUE(lobby.Lines("mavo: table-dropped").empty());
+    // Auto-play switched on by the user: no clock ran out on the player, so no warning box.
+    EXPECT_TRUE(lobby.Lines("mavo: box ").empty()) << lobby.Lines("mavo: box ")[0];
     lobby.Write("quit");
     EXPECT_TRUE(lobby.WaitLine("mavo: exit", nullptr, 10000));
 }
