@@ -170,9 +170,6 @@ void CTableView::OnDealDoneTimer() {
     const bool othersCall = state->GetCaller() != own && state->GetCallCount() > 0;
     Trace("table deal done banker=%d caller=%d count=%d", state->GetBanker(), state->GetCaller(),
           state->GetCallCount());
-    // A deal's end that comes after the bury or the tricks began is late: its give-up and calling clock
-    // belong to a phase the server has closed.
-    if (state->GetStatus() & (TS_BURYING | TS_TRICKS)) return;
     if (ownBanker && !firstRound && othersCall) {
         DisableCallButtons();
         ShowCallButtons(TRUE);
