@@ -89,12 +89,14 @@ TEST(ServerKilledWindowTest, AClientMidHandShowsTheLostConnectionAndEndsWhenTheB
         using Clock = std::chrono::steady_clock;
         auto killed = Clock::now();
         server.Kill();
+        auto reapedMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - killed).count();
         // Waited for longer than the bound, to tell a late box from none.
         ASSERT_TRUE(lobby.WaitLine("mavo: connection lost", &line, 10000))
             << "no connection-lost box; the client's last lines:" << LastLines(lobby);
         auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - killed);
         // A second is the goal; the bound leaves room for a sanitized client on a loaded machine.
-        EXPECT_LT(ms.count(), 2000) << "the box came " << ms.count() << " ms after the kill";
+        EXPECT_LT(ms.count(), 2000) << "the box came " << ms.count() << " ms after the kill (the server reaped after "
+                                    << reapedMs << " ms); the client's last lines:" << LastLines(lobby);
         XUser user;
         ASSERT_TRUE(user.Ok());
         // The box is a window of its own, titled as the program's prompts are.
