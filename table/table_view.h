@@ -45,6 +45,7 @@ public:
     CSeatPanel& GetSeats() { return m_seats; }
     CSeatPanelHooks* GetSeatPanel() override { return &m_seats; }
     CCardBoard& GetBoard() { return m_board; }
+    CCardBoardHooks* GetCardBoard() override { return &m_board; }
     BOOL IsDealing() override { return m_board.IsDealing(); }
 
     // ---- The card board's host

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Soak run of the real client at local game server tables.
 
-Per table: mavo_server --table --fast --deal-seconds 15 seats three automatic players; mavo_lobby
+Per table: mavo_server --table --fast --deal-seconds 15 --grace 20 seats three automatic players; mavo_lobby
 launches the client (tracing) at chair 2 and presses its start once and its auto-play button when
 each hand's tricks begin (the button shows then), as the user would. Headless by default; --screen
 gives each client a private Xvfb, where every result is closed by a click on its panel's close (a
@@ -43,6 +43,14 @@ CLIENT_FAULTS = ("mavo: table reload", "mavo: table-dropped", "mavo: connection 
                  "client-killed", "mavo: box ")
 
 
+def die_with_parent():
+    """In a child before it runs: end it when the thread that started it ends (a killed soak leaves
+    no server, lobby or Xvfb behind)."""
+    import ctypes
+    import signal
+    ctypes.CDLL("libc.so.6", use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
+
+
 def proc_figures(pid):
     """(VmRSS KiB, VmHWM KiB, open descriptors) of a live process, or None."""
     try:
@@ -65,7 +73,8 @@ class Child:
     def __init__(self, argv, env, on_line=None, log=None):
         self.log = open(log, "w") if log else None
         self.proc = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=env,
-                                     text=True, encoding="utf-8", errors="replace", bufsize=1)
+                                     text=True, encoding="utf-8", errors="replace", bufsize=1,
+                                     preexec_fn=die_with_parent)
         self.lines = queue.Queue()
         self.on_line = on_line
         self.reader = threading.Thread(target=self._read, daemon=True)
@@ -150,7 +159,7 @@ class Screen:
         read, write = os.pipe()
         self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", f"{width}x{height}x24",
                                       "-nolisten", "tcp"], pass_fds=(write,), stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.DEVNULL)
+                                     stderr=subprocess.DEVNULL, preexec_fn=die_with_parent)
         os.close(write)
         number = b""
         with os.fdopen(read, "rb") as pipe:
@@ -258,7 +267,8 @@ class Table:
                 env["MAVO_HEADLESS"] = "1"
             seed = args.seed + self.number - 1
             server = Child([os.path.join(args.bin, "mavo_server"), "--table", "--fast", "--deal-seconds",
-                            str(args.deal_seconds), "--pace", str(args.pace), "--seed", str(seed)], env,
+                            str(args.deal_seconds), "--grace", str(args.grace), "--pace", str(args.pace),
+                            "--seed", str(seed)], env,
                            self.watch(SERVER_FAULTS, "server"), log_path(args, f"server{self.number}"))
             line = server.wait_line("listening ", time.monotonic() + 10)
             if not line:
@@ -390,6 +400,8 @@ def main():
     parser.add_argument("--pace", type=int, default=100, help="the automatic players' pace (ms)")
     parser.add_argument("--deal-seconds", type=int, default=15,
                         help="the server's least calling time, for the client's deal on the screen")
+    parser.add_argument("--grace", type=int, default=20,
+                        help="what the server waits beyond the client's clock: many clients lag behind")
     parser.add_argument("--warmup", type=int, default=5, help="hands before the bound is taken")
     parser.add_argument("--rss-slack", type=int, default=2048, help="KiB above the warm-up's largest")
     parser.add_argument("--fd-slack", type=int, default=2,

@@ -46,6 +46,8 @@ TEST_F(TablePlayTest, TheClientPlaysAWholeHandOnAutoPlayAndTheNextRoundStartsByI
     EXPECT_TRUE(server.Lines("refused ").empty()) << server.Lines("refused ")[0];
     EXPECT_TRUE(server.Lines("corrected ").empty());
     EXPECT_TRUE(server.Lines("received get-table-state").empty()) << "no reload";
+    // The counter-call window reached the client's board: each turn acknowledged.
+    EXPECT_FALSE(server.Lines("received counter-done user=777").empty());
     EXPECT_TRUE(lobby.Lines("mavo: table reload").empty());
     EXPECT_TRUE(lobby.Lines("mavo: table-dropped").empty());
     // Auto-play switched on by the user: no clock ran out on the player, so no warning box.
