@@ -204,6 +204,12 @@ void CTableView::OnNoCallTimer() {
     KillTimer(IDT_NO_CALL);
     m_board.noCallTimer = 0;
     CRoundState* state = RoundState();
+    // Late behind a busy deal: the banker is fixed and the bury or the counter-calls have begun. A
+    // give-up now would be out of phase, and the burying status would end the own counter-call turn.
+    if (state && (state->GetStatus() & (TS_BURYING | TS_COUNTER_CALL | TS_TRICKS))) {
+        Trace("table give-up late status=0x%x", state->GetStatus());
+        return;
+    }
     if (state) state->SetStatus(TS_BURYING);
     Trace("table give-up");
     if (IsOwnOnlooker()) return;

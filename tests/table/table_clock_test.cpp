@@ -262,6 +262,36 @@ TEST_F(RoundTest, TheDealsEndGivesUpForTheOwnBankerAndAsksTheOthersToGoOnInRound
     }
 }
 
+TEST_F(RoundTest, TheGiveUpGoesOutOnlyWhileTheCallingLasts) {
+    // The no-call timer is started by the deal's end, the no-call button or the banker's own give-up,
+    // and can come late behind a busy deal.
+    struct Phase {
+        const char* name;
+        int status;
+        bool late;
+    };
+    const Phase phases[] = {
+        {"dealing", 0, false},
+        {"calling", TS_CALLING, false},
+        {"burying", TS_BURYING, true},
+        {"burying after the calling", TS_CALLING | TS_BURYING, true},
+        {"counter-calling", TS_COUNTER_CALL, true},
+        {"tricks", TS_CALLING | TS_BURYING | TS_TRICKS, true},
+    };
+    for (const Phase& phase : phases) {
+        SCOPED_TRACE(phase.name);
+        m_app.requester.sent.clear();
+        State().SetStatus(phase.status);
+        State().SetBanker(2);
+        m_view->SetTimer(IDT_NO_CALL, 10, nullptr);
+        Run(1000);
+        EXPECT_EQ(CountSent(REQ_CALL_TRUMP), phase.late ? 0 : 1);
+        EXPECT_EQ(State().GetStatus(), phase.late ? phase.status : TS_BURYING);
+        Run(1000);
+        EXPECT_EQ(CountSent(REQ_CALL_TRUMP), phase.late ? 0 : 1) << "the timer is gone";
+    }
+}
+
 TEST_F(RoundTest, TheDealsEndActsOnlyWhileTheCallingLastsAndALateOneSendsNothing) {
     // The seats at the deal's end and what each does while the calling lasts.
     struct Seat {
