@@ -356,7 +356,11 @@ void CGameFrameWnd::OnConnectionLost() {
         extraHeight = 16;
     }
     Trace("connection lost");
-    if (CGameTableView* table = GetTableViewPane()) table->ResetTable();
+    if (CGameTableView* table = GetTableViewPane()) {
+        table->ResetTable();
+        // The game ends with the connection: no clock runs out behind the box and plays on it.
+        table->StopClockTimer();
+    }
     if (AfxGetMainWnd())
         app->ShowCountdownMessage(text.c_str(), "确定", "取消", 30, 65, extraHeight, 0, FALSE, FALSE);
 }

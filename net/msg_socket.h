@@ -167,6 +167,8 @@ public:
     virtual void AbortPeers();
     // The other end closed: wakes the requests that wait for replies.
     void OnPeerGone();
+    // The other end closed and its notification went (or goes) to the window; cleared by Close.
+    BOOL IsPeerGone() { return InterlockedExchangeAdd(&m_peerGone, 0) != 0 ? TRUE : FALSE; }
     virtual void FreePeers();
     virtual BOOL AddPeer(const char* host, int port);
     virtual PEER_RECORD* FindPeer(const char* host, int port, std::string* key);

@@ -475,6 +475,9 @@ void CTableView::ReloadTable() {
         RefreshPane();
         return;
     }
+    // The server went away under the request: the connection-lost box, whose notification is on its way,
+    // ends the session.
+    if (requester && requester->IsPeerGone()) return;
     // Not even the table's state: the program closes and starts itself again.
     if (app) {
         app->SetRelaunchFlag(1);

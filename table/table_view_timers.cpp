@@ -158,15 +158,18 @@ void CTableView::OnDealDoneTimer() {
     CRoundState* state = RoundState();
     CGameApp* app = GetGameApp();
     if (!state || !app) return;
+    // Late, when the calling closed under the deal: the bury or the tricks have begun, and a give-up or a
+    // reopened calling now would be out of phase.
+    if (state->GetStatus() & (TS_BURYING | TS_COUNTER_CALL | TS_TRICKS)) {
+        Trace("table deal done late status=0x%x", state->GetStatus());
+        return;
+    }
     const int own = app->GetChairNo();
     const bool ownBanker = state->GetBanker() == own && !app->IsOnlooker();
     const bool firstRound = state->GetRound() == 1;
     const bool othersCall = state->GetCaller() != own && state->GetCallCount() > 0;
     Trace("table deal done banker=%d caller=%d count=%d", state->GetBanker(), state->GetCaller(),
           state->GetCallCount());
-    // A deal's end that comes after the bury or the tricks began is late: its give-up and calling clock
-    // belong to a phase the server has closed.
-    if (state->GetStatus() & (TS_BURYING | TS_TRICKS)) return;
     if (ownBanker && !firstRound && othersCall) {
         DisableCallButtons();
         ShowCallButtons(TRUE);
@@ -201,6 +204,12 @@ void CTableView::OnNoCallTimer() {
     KillTimer(IDT_NO_CALL);
     m_board.noCallTimer = 0;
     CRoundState* state = RoundState();
+    // Late behind a busy deal: the banker is fixed and the bury or the counter-calls have begun. A
+    // give-up now would be out of phase, and the burying status would end the own counter-call turn.
+    if (state && (state->GetStatus() & (TS_BURYING | TS_COUNTER_CALL | TS_TRICKS))) {
+        Trace("table give-up late status=0x%x", state->GetStatus());
+        return;
+    }
     if (state) state->SetStatus(TS_BURYING);
     Trace("table give-up");
     if (IsOwnOnlooker()) return;

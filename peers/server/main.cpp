@@ -3,11 +3,13 @@
 // ends at the end of its input or on "quit".
 //
 //   mavo_server [--host 127.0.0.1] [--port 0] [--greeting TEXT] [--key HEX32] [--version 3.4] [--plain]
-//               [--quiet] [--table [--seed N] [--pace MS] [--fast] [--deal-seconds S]]
+//               [--quiet] [--table [--seed N] [--pace MS] [--fast] [--deal-seconds S] [--grace S]]
 //
 // --quiet prints the answers only, no event lines (for play and measurements). --table hosts the table
 // from the start (the control line "table ..." does it later); see peers/server/table_service.h.
-// --deal-seconds keeps the calling open that long at least, for a client's deal on screen.
+// --deal-seconds keeps the calling open that long at least, for a client's deal on screen. --grace is
+// what the table waits beyond a remote chair's clock before it acts for it (5 s by default): a client
+// whose screen lags behind fast automatic players (many clients on one machine) is not played for.
 
 #include <cstdio>
 #include <cstring>
@@ -86,10 +88,12 @@ int main(int argc, char** argv) {
             tableOptions.fast = true;
         } else if (arg == "--deal-seconds" && more) {
             tableOptions.dealSeconds = std::atoi(argv[++i]);
+        } else if (arg == "--grace" && more) {
+            tableOptions.graceSeconds = std::atoi(argv[++i]);
         } else {
             std::fprintf(stderr,
                          "usage: mavo_server [--host H] [--port P] [--greeting T] [--key HEX32] [--version M.N] "
-                         "[--plain] [--quiet] [--table [--seed N] [--pace MS] [--fast] [--deal-seconds S]]\n");
+                         "[--plain] [--quiet] [--table [--seed N] [--pace MS] [--fast] [--deal-seconds S] [--grace S]]\n");
             return 2;
         }
     }

@@ -155,6 +155,7 @@ void CTableService::NewTable(int tableNo) {
     }
     TABLE_TIMES times = m_options.fast ? FastTableTimes() : TABLE_TIMES();
     times.dealing = m_options.dealSeconds;
+    if (m_options.graceSeconds >= 0) times.grace = m_options.graceSeconds;
     m_host->SetTimes(times);
     m_host->SetPace(m_options.paceMs);
     m_host->SetMatchHands(m_options.matchHands);

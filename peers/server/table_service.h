@@ -32,6 +32,7 @@ struct TABLE_OPTIONS {
     bool fast = false;
     int matchHands = 0;
     int dealSeconds = 0;  // the least the calling stays open (TABLE_TIMES::dealing)
+    int graceSeconds = -1;  // added to a remote chair's clock (TABLE_TIMES::grace); -1 keeps the clocks'
 };
 
 class CTableService : public ITableService, private ITableObserver {

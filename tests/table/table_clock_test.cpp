@@ -262,6 +262,102 @@ TEST_F(RoundTest, TheDealsEndGivesUpForTheOwnBankerAndAsksTheOthersToGoOnInRound
     }
 }
 
+TEST_F(RoundTest, TheGiveUpGoesOutOnlyWhileTheCallingLasts) {
+    // The no-call timer is started by the deal's end, the no-call button or the banker's own give-up,
+    // and can come late behind a busy deal.
+    struct Phase {
+        const char* name;
+        int status;
+        bool late;
+    };
+    const Phase phases[] = {
+        {"dealing", 0, false},
+        {"calling", TS_CALLING, false},
+        {"burying", TS_BURYING, true},
+        {"burying after the calling", TS_CALLING | TS_BURYING, true},
+        {"counter-calling", TS_COUNTER_CALL, true},
+        {"tricks", TS_CALLING | TS_BURYING | TS_TRICKS, true},
+    };
+    for (const Phase& phase : phases) {
+        SCOPED_TRACE(phase.name);
+        m_app.requester.sent.clear();
+        State().SetStatus(phase.status);
+        State().SetBanker(2);
+        m_view->SetTimer(IDT_NO_CALL, 10, nullptr);
+        Run(1000);
+        EXPECT_EQ(CountSent(REQ_CALL_TRUMP), phase.late ? 0 : 1);
+        EXPECT_EQ(State().GetStatus(), phase.late ? phase.status : TS_BURYING);
+        Run(1000);
+        EXPECT_EQ(CountSent(REQ_CALL_TRUMP), phase.late ? 0 : 1) << "the timer is gone";
+    }
+}
+
+TEST_F(RoundTest, TheDealsEndActsOnlyWhileTheCallingLastsAndALateOneSendsNothing) {
+    // The seats at the deal's end and what each does while the calling lasts.
+    struct Seat {
+        const char* who;
+        int round, banker, caller, count;
+    };
+    const Seat seats[] = {
+        {"the own banker gives up in round one", 1, 2, -1, 0},
+        {"another banker's table is asked to go on in round one", 1, 0, -1, 0},
+        {"the own banker gets its no-call button after another's call", 2, 2, 0, 1},
+    };
+    struct Phase {
+        const char* name;
+        int status;
+        bool late;
+    };
+    const Phase phases[] = {
+        {"calling", TS_CALLING, false},
+        {"calling, playing", TS_PLAYING | TS_CALLING, false},
+        {"burying", TS_BURYING, true},
+        {"burying after the calling", TS_CALLING | TS_BURYING, true},
+        {"counter-calling", TS_COUNTER_CALL, true},
+        {"counter-calling, playing", TS_PLAYING | TS_COUNTER_CALL, true},
+        {"tricks", TS_TRICKS, true},
+        {"tricks after the bury", TS_CALLING | TS_BURYING | TS_TRICKS, true},
+    };
+    // The table's buttons, the no-call one among them, on a shown frame.
+    m_view->OnInitialUpdate();
+    m_frame->ShowWindow(SW_SHOW);
+    ASSERT_NE(m_view->GetTableButton(IDC_NO_CALL), nullptr);
+    for (const Seat& seat : seats) {
+        for (const Phase& phase : phases) {
+            SCOPED_TRACE(std::string(seat.who) + ", " + phase.name);
+            m_app.requester.sent.clear();
+            m_view->GetTableButton(IDC_NO_CALL)->ShowWindow(SW_HIDE);
+            State().SetStatus(phase.status);
+            State().Snapshot().boutNumber = seat.round;
+            State().SetBanker(seat.banker);
+            State().SetCaller(seat.caller);
+            State().SetCallCount(seat.count);
+            State().SetCallCard(seat.count ? 30 : -1);
+            m_view->SetTimer(IDT_DEAL_DONE, 10, nullptr);
+            Run(1000);
+            if (phase.late) {
+                EXPECT_TRUE(SentRequests().empty())
+                    << SentRequests().size() << " sent, the first " << SentRequests()[0].id;
+                EXPECT_EQ(State().GetStatus(), phase.status) << "the phase stays";
+                EXPECT_FALSE(m_view->IsButtonShown(IDC_NO_CALL));
+            } else if (seat.round == 1 && seat.banker == 2) {
+                EXPECT_EQ(CountSent(REQ_CALL_TRUMP), 1);
+                EXPECT_EQ(State().GetStatus(), TS_BURYING);
+            } else if (seat.round == 1) {
+                EXPECT_EQ(CountSent(REQ_CONTINUE), 1);
+                EXPECT_EQ(CountSent(REQ_CALL_TRUMP), 0);
+            } else {
+                EXPECT_TRUE(m_view->IsButtonShown(IDC_NO_CALL));
+                EXPECT_EQ(State().GetStatus(), TS_CALLING);
+            }
+            // The deal's end timer is gone either way.
+            const size_t sent = SentRequests().size();
+            Run(1000);
+            EXPECT_EQ(SentRequests().size(), sent);
+        }
+    }
+}
+
 TEST_F(RoundTest, AFailedThrowStaysTwoSecondsAndAFaceUpPlayHalfASecond) {
     PlayPhase(SevenCards(), 7, kViewPosRight, 20);
     std::vector<BYTE> thrown = Zeros(84 + 8);

@@ -133,6 +133,25 @@ TEST_P(PlayReloadTest, ReloadsTheTableAndRelaunchesWhenEvenThatFails) {
     EXPECT_EQ(m_closes, 1);
 }
 
+TEST_P(PlayReloadTest, LeavesTheEndToTheConnectionLostBoxWhenTheServerWentAway) {
+    const ReloadCase c = ReloadCases()[GetParam()];
+    SCOPED_TRACE(c.name);
+    Select({kSix, kNine});
+    for (const Scripted& s : c.replies) Script().push_back(s);
+    // The other end closed while the play waited: the state cannot come either.
+    m_app->requester.OnPeerGone();
+    Scripted gone;
+    gone.result = FALSE;
+    gone.code = RC_DISCONNECTED;
+    Script().push_back(gone);
+    EXPECT_FALSE(m_view->PlaySelected());
+    ASSERT_EQ(SentRequests().size(), c.plays + 1);
+    EXPECT_EQ(SentRequests().back().id, REQ_GET_TABLE_STATE);
+    EXPECT_EQ(m_app->GetRelaunchFlag(), 0);
+    Advance(0);
+    EXPECT_EQ(m_closes, 0) << "the box closes the window once answered";
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, PlayReloadTest, ::testing::Range(0, 3));
 
 TEST_F(PlayTest, CountsOfFivesAreStoredKindByKind) {

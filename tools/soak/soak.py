@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Soak run of the real client at local game server tables.
 
-Per table: mavo_server --table --fast --deal-seconds 15 seats three automatic players; mavo_lobby
+Per table: mavo_server --table --fast --deal-seconds 15 --grace 20 seats three automatic players; mavo_lobby
 launches the client (tracing) at chair 2 and presses its start once and its auto-play button when
 each hand's tricks begin (the button shows then), as the user would. Headless by default; --screen
 gives each client a private Xvfb, where every result is closed by a click on its panel's close (a
@@ -267,7 +267,8 @@ class Table:
                 env["MAVO_HEADLESS"] = "1"
             seed = args.seed + self.number - 1
             server = Child([os.path.join(args.bin, "mavo_server"), "--table", "--fast", "--deal-seconds",
-                            str(args.deal_seconds), "--pace", str(args.pace), "--seed", str(seed)], env,
+                            str(args.deal_seconds), "--grace", str(args.grace), "--pace", str(args.pace),
+                            "--seed", str(seed)], env,
                            self.watch(SERVER_FAULTS, "server"), log_path(args, f"server{self.number}"))
             line = server.wait_line("listening ", time.monotonic() + 10)
             if not line:
@@ -399,6 +400,8 @@ def main():
     parser.add_argument("--pace", type=int, default=100, help="the automatic players' pace (ms)")
     parser.add_argument("--deal-seconds", type=int, default=15,
                         help="the server's least calling time, for the client's deal on the screen")
+    parser.add_argument("--grace", type=int, default=20,
+                        help="what the server waits beyond the client's clock: many clients lag behind")
     parser.add_argument("--warmup", type=int, default=5, help="hands before the bound is taken")
     parser.add_argument("--rss-slack", type=int, default=2048, help="KiB above the warm-up's largest")
     parser.add_argument("--fd-slack", type=int, default=2,

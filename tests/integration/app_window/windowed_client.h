@@ -26,10 +26,13 @@ public:
     WindowedClientFolder(const WindowedClientFolder&) = delete;
     WindowedClientFolder& operator=(const WindowedClientFolder&) = delete;
 
-    // mavo_lobby's arguments: its folder and settings here, the client, the server's port.
-    std::vector<std::string> LobbyArgs(int port) const {
-        return {MAVO_LOBBY_PATH, "--folder", m_path + "/lobby", "--config-home", m_path + "/cfg", "--client",
-                MAVO_CLIENT_PATH, "--port", std::to_string(port)};
+    // mavo_lobby's arguments: its folder and settings here, the client, the server's port, then `more`.
+    std::vector<std::string> LobbyArgs(int port, std::vector<std::string> more = {}) const {
+        std::vector<std::string> args = {MAVO_LOBBY_PATH,  "--folder",      m_path + "/lobby",
+                                         "--config-home",  m_path + "/cfg", "--client",
+                                         MAVO_CLIENT_PATH, "--port",        std::to_string(port)};
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
     }
 
 private:

@@ -307,6 +307,23 @@ TEST(TableServer, SilentClientIsPlayedForAndEarlyTimeoutIgnored) {
     EXPECT_EQ(server.CountEvents("timeout taken"), 0);
 }
 
+TEST(TableServer, TheGraceOptionReachesTheTableAndOnlyIt) {
+    // Many clients on one machine lag behind fast automatic players: the soak gives them a longer grace.
+    for (int grace : {-1, 0, 20}) {
+        SCOPED_TRACE(grace);
+        TABLE_OPTIONS options = TestTable(3);
+        options.graceSeconds = grace;
+        TableServer server(options);
+        CTableProbe probe{PROBE_OPTIONS()};
+        ASSERT_TRUE(Seat(probe, server));
+        server.Service().WithTable([&](CTableHost* host) {
+            ASSERT_NE(host, nullptr);
+            EXPECT_EQ(host->Times().grace, grace < 0 ? TABLE_TIMES().grace : grace);
+            EXPECT_EQ(host->Times().play, FastTableTimes().play) << "the fast clocks stay";
+        });
+    }
+}
+
 TEST(TableServer, MatchOfTwoHandsEndsAndANewOneStarts) {
     TableServer server(TestTable(5));
     EXPECT_EQ(server.Command("match hands=2"), "ok match");
