@@ -148,6 +148,7 @@ void CTableService::NewTable(int tableNo) {
     m_random = std::make_unique<CSeededRulesRandom>(m_options.seed);
     m_previousRandom = SetRulesRandom(m_random.get());
     m_host = std::make_unique<CTableHost>(tableNo);
+    m_seenExpiries = 0;
     for (int chair = 0; chair < 4; ++chair) {
         int index = AutomaticPlayerIndex(m_playerChair, chair);
         if (index >= 0) m_entries[chair] = AutomaticPlayerEntry(index, chair);
@@ -193,6 +194,13 @@ void CTableService::Queue(DWORD id, std::vector<BYTE> body) {
 }
 
 void CTableService::Flush() {
+    // The table acting for the player when its clock ran out is said, so a run can tell it from the
+    // player's own plays.
+    if (m_host && m_playerChair >= 0) {
+        const int expiries = m_host->RemoteExpiries(m_playerChair);
+        for (; m_seenExpiries < expiries; ++m_seenExpiries)
+            if (m_emit) m_emit("expired chair=" + std::to_string(m_playerChair) + " phase=" + PhaseName(m_host->Phase()));
+    }
     std::vector<NOTICE> out;
     out.swap(m_outbox);
     if (!m_playerPresent || !m_player.notify) return;

@@ -97,6 +97,7 @@ private:
     int m_tableNo = 0;
     int m_playerChair = -1;
     int m_playerUserId = 0;
+    int m_seenExpiries = 0;  // the player's clock expiries said so far
     PLAYER_ENTRY m_entries[4] = {};
     SESSION_LINK m_player;
     bool m_playerPresent = false;

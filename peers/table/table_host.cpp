@@ -606,7 +606,10 @@ int CTableHost::AutoRefused(int chair, const char* step, int result) {
 }
 
 int CTableHost::ActFor(int chair, bool expiry) {
-    if (expiry && m_remote[chair]) m_onAutoClock[chair] = true;
+    if (expiry && m_remote[chair]) {
+        m_onAutoClock[chair] = true;
+        ++m_remoteExpiries[chair];
+    }
     switch (m_phase) {
         case TP_CALLING: {
             int banker = m_rules.GetBanker();

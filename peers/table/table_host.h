@@ -134,6 +134,8 @@ public:
     bool HandRunning() const { return m_phase != TP_WAITING; }
     // The chair whose turn it is, -1 while waiting or calling.
     int TurnChair() const;
+    // How often the table acted for a remote chair because its clock ran out.
+    int RemoteExpiries(int chair) const { return Valid(chair) ? m_remoteExpiries[chair] : 0; }
     bool HasStarted(int chair) const { return Valid(chair) && m_startedChair[chair]; }
     bool HasGivenUp(int chair) const { return Valid(chair) && m_gaveUp[chair]; }
     bool IsFirstPlayOfHand() const { return m_firstPlayOfHand; }
@@ -195,6 +197,7 @@ private:
     bool m_remote[4] = {};
     bool m_present[4] = {true, true, true, true};
     bool m_onAutoClock[4] = {};
+    int m_remoteExpiries[4] = {};
     TABLE_PHASE m_phase = TP_WAITING;
     bool m_startedChair[4] = {};
     int64_t m_startDue[4] = {0, 0, 0, 0};

@@ -37,7 +37,7 @@ POST_START = "post 273 1046"
 POST_AUTO_PLAY = "post 273 1081"
 
 # Server lines that mean a hand was not legal or the client was not the one playing.
-SERVER_FAULTS = ("refused ", "corrected ", "received get-table-state", "timeout taken chair=2")
+SERVER_FAULTS = ("refused ", "corrected ", "received get-table-state", "timeout taken chair=2", "expired chair=2")
 # Lobby (client) lines that end a soak.
 CLIENT_FAULTS = ("mavo: table reload", "mavo: table-dropped", "mavo: connection lost", "client-exited",
                  "client-killed", "mavo: box ")

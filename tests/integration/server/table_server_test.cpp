@@ -184,6 +184,7 @@ TEST(TableServer, WholeHandOverLoopbackMatchesTheEngine) {
     ASSERT_TRUE(probe.PlayHand(&hand, &error)) << error;
     EXPECT_EQ(hand.refused, 0);
     EXPECT_EQ(hand.plays, 25);
+    EXPECT_EQ(server.CountEvents("expired chair=2"), 0) << "a player in time is never played for";
     EXPECT_EQ(checker.hands, 1);
     EXPECT_GE(checker.plays, 25);
     EXPECT_NE(checker.lastFlags, -1);
@@ -304,6 +305,7 @@ TEST(TableServer, SilentClientIsPlayedForAndEarlyTimeoutIgnored) {
     ASSERT_TRUE(probe.RunHand(&hand, &error)) << error;
     EXPECT_EQ(hand.plays, 0) << "the silent probe played nothing itself";
     EXPECT_GT(server.CountEvents("notify 221170"), 0);
+    EXPECT_GE(server.CountEvents("expired chair=2"), 25) << "each play made for it is said";
     EXPECT_EQ(server.CountEvents("timeout taken"), 0);
 }
 

@@ -43,6 +43,7 @@ TEST_F(TablePlayTest, TheClientPlaysAWholeHandOnAutoPlayAndTheNextRoundStartsByI
 
     EXPECT_EQ(ownPlays, 25u) << "every own card, one card a trick";
     EXPECT_TRUE(server.Lines("timeout taken chair=2").empty()) << "the table never played for the client";
+    EXPECT_TRUE(server.Lines("expired chair=2").empty()) << server.Lines("expired chair=2")[0];
     EXPECT_TRUE(server.Lines("refused ").empty()) << server.Lines("refused ")[0];
     EXPECT_TRUE(server.Lines("corrected ").empty());
     EXPECT_TRUE(server.Lines("received get-table-state").empty()) << "no reload";
