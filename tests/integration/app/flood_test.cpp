@@ -155,7 +155,10 @@ TEST_F(FloodTest, AKilledLobbyEndsTheConnectedClient) {
 
 // The same while a hand runs: the client plays on auto-play when its lobby is killed under it.
 TEST_F(FloodTest, AKilledLobbyEndsTheClientMidHand) {
-    ServerProcess server({"--table", "--fast", "--deal-seconds", "10", "--pace", "100", "--seed", "7"});
+    // A sanitizer's slow client lags behind the fast automatic players: the table waits 20 s
+    // beyond its clock before it plays for it.
+    ServerProcess server({"--table", "--fast", "--deal-seconds", "10", "--grace", "20",
+                          "--pace", "100", "--seed", "7"});
     ChildProcess lobby(LobbyArgs(server.Port(), {"--chair", "2"}));
     std::string line;
     ASSERT_TRUE(lobby.WaitLine("launched ", &line, 10000));

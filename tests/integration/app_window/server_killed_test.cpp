@@ -69,7 +69,10 @@ TEST(ServerKilledWindowTest, AClientMidHandShowsTheLostConnectionAndEndsWhenTheB
     WindowedClientFolder folder("server-killed");
     {
         // The fast clocks: on automatic play the own turn ends at the own clock's next one-second tick.
-        ServerProcess server({"--table", "--fast", "--pace", "100", "--seed", "7"});
+        // A sanitizer's slow client lags behind the fast automatic players: the table waits 20 s
+        // beyond its clock before it plays for it.
+        ServerProcess server({"--table", "--fast", "--deal-seconds", "10", "--grace", "20",
+                              "--pace", "100", "--seed", "7"});
         ChildProcess lobby(folder.LobbyArgs(server.Port(), {"--chair", "2"}));
         ASSERT_TRUE(lobby.WaitLine("mavo: table ready", nullptr, 15000));
         lobby.Write("post 273 1046");  // the start button

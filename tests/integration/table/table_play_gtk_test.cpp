@@ -73,7 +73,10 @@ TEST(TablePlayGtkTest, EachPhaseOfAHandOnTheScreen) {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string base = pattern;
     {
-        ServerProcess server({"--table", "--fast", "--deal-seconds", "10", "--pace", "100", "--seed", "7"});
+        // A sanitizer's slow client lags behind the fast automatic players: the table waits 20 s
+        // beyond its clock before it plays for it.
+        ServerProcess server({"--table", "--fast", "--deal-seconds", "10", "--grace", "20",
+                              "--pace", "100", "--seed", "7"});
         // Chair 0 deals first and is the first round's banker when nobody calls: the own hand takes
         // the bottom.
         ChildProcess lobby({MAVO_LOBBY_PATH, "--folder", base + "/lobby", "--config-home", base + "/cfg", "--client",

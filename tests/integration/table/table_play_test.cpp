@@ -24,7 +24,10 @@ const char* const kPostAutoPlay = "post 273 1081";
 class TablePlayTest : public LobbyFolderTest {};
 
 TEST_F(TablePlayTest, TheClientPlaysAWholeHandOnAutoPlayAndTheNextRoundStartsByItself) {
-    ServerProcess server({"--table", "--fast", "--deal-seconds", "10", "--pace", "100", "--seed", "7"});
+    // A sanitizer's slow client lags behind the fast automatic players: the table waits 20 s
+    // beyond its clock before it plays for it.
+    ServerProcess server({"--table", "--fast", "--deal-seconds", "10", "--grace", "20",
+                          "--pace", "100", "--seed", "7"});
     ChildProcess lobby(LobbyArgs(server.Port(), {"--chair", "2"}));
     ASSERT_TRUE(lobby.WaitLine("mavo: table ready", nullptr, 15000));
     lobby.Write(kPostStart);
