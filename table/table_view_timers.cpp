@@ -18,6 +18,10 @@ using table_app::MavoApp;
 using table_app::RoundState;
 using table_app::Requester;
 
+// The phases after the calling: a deal's end or a give-up that comes this late belongs to a phase the
+// server has closed.
+constexpr int kPastCalling = TS_BURYING | TS_COUNTER_CALL | TS_TRICKS;
+
 }  // namespace
 
 void CTableView::OnTimer(UINT_PTR id) {
@@ -160,7 +164,7 @@ void CTableView::OnDealDoneTimer() {
     if (!state || !app) return;
     // Late, when the calling closed under the deal: the bury or the tricks have begun, and a give-up or a
     // reopened calling now would be out of phase.
-    if (state->GetStatus() & (TS_BURYING | TS_COUNTER_CALL | TS_TRICKS)) {
+    if (state->GetStatus() & kPastCalling) {
         Trace("table deal done late status=0x%x", state->GetStatus());
         return;
     }
@@ -206,7 +210,7 @@ void CTableView::OnNoCallTimer() {
     CRoundState* state = RoundState();
     // Late behind a busy deal: the banker is fixed and the bury or the counter-calls have begun. A
     // give-up now would be out of phase, and the burying status would end the own counter-call turn.
-    if (state && (state->GetStatus() & (TS_BURYING | TS_COUNTER_CALL | TS_TRICKS))) {
+    if (state && (state->GetStatus() & kPastCalling)) {
         Trace("table give-up late status=0x%x", state->GetStatus());
         return;
     }
